@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+// The one table of the synth's 212 automatable parameters. Everything else (the parameter
+// objects, setParameter's dispatch, preset reading, the tests) is derived from it.
+namespace quenrith
+{
+struct ParamSpec
+{
+    juce::String identifier; // the framework's parameter ID
+    juce::String name;       // what the host's name query returns; setParameter dispatches on it
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    float defaultValue = 0.0f;
+    float skew = 1.0f;
+};
+
+constexpr int kNumParameters = 212;
+constexpr int kNumOscParams = 17;
+
+// Offsets inside one oscillator's block of 17 parameters (index = 17 * osc + offset).
+enum OscParam : int
+{
+    kOscVol = 0, kOscSemi, kOscFine, kOscDet, kOscActive, kOscId, kOscFm, kOscFmMode, kOscFmType,
+    kOscFmRate, kOscLowEq, kOscHiEq, kOscPan, kUniVoices, kUniMode, kUniWidth, kUniMix
+};
+
+constexpr int oscParam (int osc, int offset) noexcept { return kNumOscParams * osc + offset; }
+
+// Indices of the single parameters and the first index of each family.
+namespace Param
+{
+enum : int
+{
+    MAINAMP = 68, MAINPAN, ADSRAmt, ADSRAttack, ADSRDecay, ADSRSustain, ADSRRelease, ADSRCurve,
+    ARPACTIVE, ARPMODE, ARPSYNC, ARPOCT, ARPLEN,
+    FADSRAmt, FADSRAttack, FADSRDecay, FADSRSustain, FADSRRelease, FADSRCurve,
+    LFO1VOL, LFO2VOL, LFO1SPD, LFO2SPD, LFO1SYN, LFO2SYN, LFO1RETRIG, LFO2RETRIG,
+    FILTYP, FILCUT, FILRES, FILOD, GLIDE, WVSRC,
+    EQ0 = 101,
+    DISTDRIVE = 109, DISTMIX, DISTTONE, DISTAMT,
+    CHORUSDEPTH, CHORUSRATE, CHORUSHP, CHORUSMIX,
+    PHASERDEPTH, PHASERRATE, PHASERFB, PHASERMIX,
+    EQLFREQ, EQLGAIN, EQMFREQ, EQMGAIN, EQHFREQ, EQHGAIN, EQMIX,
+    DELAYSEL, DELAYTIME, DELAYFB, DELAYFILTER, DELAYMIX, DELAYSYNC,
+    REVERBDELAY, REVERBSIZE, REVERBDAMP, REVERBMIX,
+    LFO1WAVE, LFO2WAVE, ROM1WAVE, ROM2WAVE,
+    MODR0 = 142, // slot j: MODR = 142 + 3j, MODSRC = 143 + 3j, MODDST = 144 + 3j
+    DISTSEL = 166, CHRSEL, PHRSEL, DELSEL, REVSEL, VCECNT, KEYMDE,
+    SF1OSCPAN, SF2OSCPAN, CYCOSCPAN, OSCPAN,
+    MODADSR0 = 177, // envelope m: 177 + 6m + (Amt, Attack, Decay, Sustain, Release, Curve)
+    FXACTIVE0 = 201,
+    VELCURVE = 207,
+    OSCPHASE0 = 208
+};
+} // namespace Param
+
+constexpr int modRangeParam (int slot) noexcept { return Param::MODR0 + 3 * slot; }
+constexpr int modSourceParam (int slot) noexcept { return Param::MODR0 + 3 * slot + 1; }
+constexpr int modDestParam (int slot) noexcept { return Param::MODR0 + 3 * slot + 2; }
+constexpr int modEnvParam (int env, int k) noexcept { return Param::MODADSR0 + 6 * env + k; }
+constexpr int fxActiveParam (int e) noexcept { return Param::FXACTIVE0 + e; }
+constexpr int oscPhaseParam (int osc) noexcept { return Param::OSCPHASE0 + osc; }
+
+// The table in parameter-index order (212 rows).
+const std::vector<ParamSpec>& parameterTable();
+
+// Real value of a normalised position for a row: min + (max - min) * x^(1/skew).
+float denormalise (const ParamSpec& spec, float normalised) noexcept;
+float normalise (const ParamSpec& spec, float value) noexcept;
+} // namespace quenrith

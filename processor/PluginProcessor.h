@@ -1,0 +1,195 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <array>
+#include <atomic>
+#include <functional>
+
+#include "engine/ModulationMatrix.h"
+#include "processor/Oscillator.h"
+#include "processor/ParameterTable.h"
+#include "processor/ZorvaneSynth.h"
+
+// The synth's processor. Its member functions are spread over processor/ by concern:
+// ProcessorParameters.cpp (the parameter set and setParameter), ProcessorLifecycle.cpp
+// (construction, preparation, voice layout), ProcessorBlock.cpp (the audio callback),
+// ProcessorState.cpp (host state) and AppFolder.cpp (the application folder).
+class ZorvaneV2AudioProcessor : public juce::AudioProcessor
+{
+public:
+    ZorvaneV2AudioProcessor();
+    ~ZorvaneV2AudioProcessor() override;
+
+    //==============================================================================
+    // Host answers.
+    const juce::String getName() const override { return "Quenrith"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    // Parameters.
+    static constexpr int kNumParams = quenrith::kNumParameters;
+
+    // Applies a change by index and normalised value; the single entry for parameter changes.
+    void setParameter (int index, float normalisedValue);
+
+    // Real value of a parameter (what rendering reads).
+    float paramValue (int index) const noexcept { return params[(size_t) index]->get(); }
+    juce::AudioParameterFloat* getParam (int index) const noexcept { return params[(size_t) index]; }
+    float normalisedValue (int index) const noexcept
+    {
+        return static_cast<const juce::AudioProcessorParameter*> (params[(size_t) index])->getValue();
+    }
+
+    // Milliseconds of a note value ("1/16" .. "4/1", with "d" or "t") at the current tempo.
+    double calcSync (const juce::String& division) const;
+
+    static const juce::StringArray& syncDivisions();
+
+    // Delay time in ms from DELAYTIME/DELAYSYNC, and pushing a time with the current feedback and mix.
+    double delayTimeFromParameters() const;
+    void pushDelaySettings (double timeMs);
+
+    //==============================================================================
+    // Wave slots 10010..10015 (custom waves of oscillators 1-4, LFO 1, LFO 2).
+    static constexpr int kFirstWaveSlot = 10010;
+    static constexpr int kWaveSlotLength = 2048;
+    juce::Array<double> getWave (int id) const;
+    void setWaveSamples (int id, const juce::Array<float>& samples);
+
+    //==============================================================================
+    // Lifecycle.
+    void initSynth();
+
+    // Rebuilds the voices: two for mono, `voiceCount` for poly. Gives up after 5 s when the voices
+    // do not fall silent. Returns true when the voices were replaced.
+    bool setPolyMode (bool mono, int voiceCount);
+    bool isVoicesHalted();
+
+    // The give-up time of setPolyMode and the clock it reads (tests may shorten both).
+    int polyModeTimeoutMs = 5000;
+    std::function<juce::uint32()> clockMs = [] { return juce::Time::getMillisecondCounter(); };
+
+    // Load state of a preset load.
+    enum LoadState : int { Loading = 0, Idle = 1, Loaded = 2 };
+    std::atomic<int> loadState { Loaded };
+    std::atomic<double> loadProgress { 0.0 };
+
+    juce::CriticalSection& getPresetLock() noexcept { return presetLock; }
+
+    //==============================================================================
+    // Engine.
+    ZorvaneSynth synth;
+    ModulationMatrix modMatrix;
+    std::array<Oscillator, 6> oscillators; // 0, 1: LFO 1, LFO 2; 2..5: wave oscillators 1..4
+
+    // Tempo sync of the two LFOs, written by setParameter.
+    std::array<std::atomic<bool>, 2> lfoSyncFlag {};
+    std::array<std::atomic<double>, 2> lfoSyncedRate {};
+
+    // Delay settings derived from the delay parameters.
+    struct DelaySettings
+    {
+        double timeMs = 500.0;
+        double feedback = 0.5;
+        double mix = 0.0;
+        double lengthSamples = 0.0;
+        int type = 0;
+        double secondTimeMs = 0.0; // ping-pong copies of the time
+    };
+    DelaySettings delaySettings;
+    int distortionType = 0;
+    int chorusVariant = 2;
+    int phaserVariant = 0;
+
+    std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
+
+    // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
+    std::array<juce::LinearSmoothedValue<float>, 400> effectSmoothers;
+
+    // Velocity after the VELCURVE law (k 0..1) for an incoming MIDI velocity 1..127.
+    static int applyVelocityCurve (int velocity, float k) noexcept;
+
+    // Set by the editor while it swaps a preset or instrument: voices are not rendered.
+    std::atomic<bool> synthSuspended { false };
+
+    // Silence counters of the effect chain and whether it sleeps.
+    juce::int64 inputSilence = 0, outputSilence = 0;
+    bool chainAsleep = false;
+
+    std::atomic<int> romQuality { 1 }, waveQuality { 1 };
+
+    // Note frequency table for MIDI notes 0..127.
+    std::array<double, 128> noteFrequencies {};
+
+    // Cutoff lookup: normalised (0..1) to Hz = 20 + 17980 x^5, and its inverse.
+    juce::dsp::LookupTableTransform<float> cutoffToHz, hzToCutoff;
+
+    // Host tempo of the current block (130 bpm without a host play head).
+    std::atomic<double> hostBpm { 130.0 };
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
+    // Output meters, dB (-100..0).
+    std::array<std::atomic<float>, 2> outputLevel {};
+
+    // Editor page selections, kept here so that they survive the editor.
+    int oscPage = 0, envPage = 0, lfoPage = 0, bottomPage = 0, modEnvPage = 0;
+    std::array<int, 4> oscSubPage {};
+    std::array<bool, 2> lfoSynced {};
+
+    // Whether an editor of our own is open (set by the editor).
+    std::atomic<bool> editorOpen { false };
+
+private:
+    void createParameters();
+    void updateLfoSync (int lfo, bool changedSyncSwitch);
+    void updateDelaySettings();
+    void applyLfoWave (int lfo, float value);
+    void requestPolyMode (bool mono, int voiceCount);
+    int countActiveVoices();
+    void createVoices (int count);
+
+    void noteAudioThread() noexcept;
+
+    std::array<juce::AudioParameterFloat*, quenrith::kNumParameters> params {};
+    std::array<std::array<float, kWaveSlotLength>, 6> waveSlots {};
+
+    // Routes host and editor changes of a parameter into setParameter.
+    class ParameterRouter;
+    std::unique_ptr<ParameterRouter> router;
+
+    juce::CriticalSection presetLock;
+    double currentSampleRate = 44100.0;
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo, lastPositionInfo;
+    juce::MidiBuffer localMidi;
+    std::array<juce::LinearSmoothedValue<float>, 2> meterSmoothers;
+    int meterClock = 0;
+
+    void silenceAllNotes();
+    void readTempo();
+    void takeMidi (juce::MidiBuffer& incoming);
+    void updateMeters (float left, float right);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvaneV2AudioProcessor)
+};

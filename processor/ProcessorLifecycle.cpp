@@ -1,0 +1,202 @@
+// Construction, audio preparation and the voice-layout rebuild.
+#include "processor/PluginProcessor.h"
+#include "processor/ParameterRouter.h"
+#include "processor/ZorVoice.h"
+
+#include <cmath>
+
+using namespace quenrith;
+
+ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    modMatrix.clearAll();
+    for (auto& l : outputLevel)
+        l = -100.0f;
+    initSynth();
+}
+
+ZorvaneV2AudioProcessor::~ZorvaneV2AudioProcessor()
+{
+    const juce::ScopedLock sl (presetLock);
+    synth.clearVoices();
+}
+
+void ZorvaneV2AudioProcessor::initSynth()
+{
+    romQuality = 1;
+    waveQuality = 1;
+
+    for (auto& slot : waveSlots)
+        slot.fill (0.0f);
+
+    for (int n = 0; n < 128; ++n)
+        noteFrequencies[(size_t) n] = 440.0 * std::pow (2.0, (n - 69) / 12.0);
+
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto& osc = oscillators[(size_t) lfo];
+        osc.unloadSample();
+        osc.setPlainTable (true);
+        osc.setActive (true);
+    }
+
+    createParameters();
+
+    cutoffToHz.initialise ([] (float x) { return 20.0f + 17980.0f * std::pow (x, 5.0f); }, 0.0f, 1.0f, 128);
+    hzToCutoff.initialise ([] (float hz) { return std::pow ((hz - 20.0f) / 17980.0f, 0.2f); }, 20.0f, 18000.0f, 128);
+
+    createVoices (8);
+    synth.addSound (new ZorSound());
+
+    // No preset is loaded yet: the first editor refreshes itself from the defaults.
+    loadState = Loaded;
+}
+
+void ZorvaneV2AudioProcessor::createVoices (int count)
+{
+    for (int i = 0; i < count; ++i)
+        synth.addVoice (new ZorVoice (*this));
+}
+
+bool ZorvaneV2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    juce::ignoreUnused (samplesPerBlock);
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    synth.setCurrentPlaybackSampleRate (currentSampleRate);
+
+    const int rampLength = (int) std::floor (0.01 * currentSampleRate);
+    for (auto& s : effectSmoothers)
+        s.reset (rampLength);
+
+    for (auto& m : meterSmoothers)
+        m.reset ((int) std::floor (0.1 * currentSampleRate));
+    meterClock = 0;
+
+    // Room for the largest block, so the audio thread does not allocate for MIDI.
+    localMidi.ensureSize (4096);
+    updateDelaySettings();
+}
+
+//==============================================================================
+int ZorvaneV2AudioProcessor::countActiveVoices()
+{
+    const juce::ScopedLock sl (synth.lock);
+    int active = 0;
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (synth.getVoice (i)->isVoiceActive())
+            ++active;
+    return active;
+}
+
+bool ZorvaneV2AudioProcessor::isVoicesHalted()
+{
+    const juce::ScopedLock sl (synth.lock);
+    const int n = juce::jmin (8, synth.getNumVoices());
+    for (int i = 0; i < n; ++i)
+    {
+        if (auto* v = dynamic_cast<ZorVoiceBase*> (synth.getVoice (i)); v != nullptr && v->sounding.load())
+        {
+            v->sounding = false;
+            v->haltRequest = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZorvaneV2AudioProcessor::requestPolyMode (bool mono, int voiceCount)
+{
+    if (editorOpen.load())
+    {
+        // Draining voices can take a while; keep the message thread free.
+        juce::Thread::launch ([this, mono, voiceCount] { setPolyMode (mono, voiceCount); });
+        return;
+    }
+    setPolyMode (mono, voiceCount);
+}
+
+bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
+{
+    const juce::ScopedLock pl (presetLock);
+    synth.rebuilding = true;
+    const auto start = clockMs();
+
+    for (;;)
+    {
+        synth.clearPedals();
+        const bool halted = isVoicesHalted();
+        const int active = countActiveVoices();
+        if (halted && active == 0)
+            break;
+        if ((int) (clockMs() - start) > polyModeTimeoutMs)
+            break;
+        juce::Thread::sleep (1);
+    }
+
+    {
+        const juce::ScopedLock sl (synth.lock);
+        int active = 0;
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (synth.getVoice (i)->isVoiceActive())
+                ++active;
+
+        if (active > 0)
+        {
+            synth.rebuilding = false;
+            return false;
+        }
+
+        synth.clearVoices();
+        createVoices (mono ? 2 : juce::jmax (0, voiceCount));
+        synth.setCurrentPlaybackSampleRate (currentSampleRate);
+        synth.clearHeldNotes();
+        synth.setKeyboardMode (mono ? 1 : 0);
+    }
+
+    synth.rebuilding = false;
+    return true;
+}
+
+//==============================================================================
+juce::Array<double> ZorvaneV2AudioProcessor::getWave (int id) const
+{
+    juce::Array<double> out;
+    const int slot = id - kFirstWaveSlot;
+    if (slot >= 0 && slot < (int) waveSlots.size())
+    {
+        out.ensureStorageAllocated (kWaveSlotLength);
+        for (float s : waveSlots[(size_t) slot])
+            out.add (s);
+    }
+    return out;
+}
+
+void ZorvaneV2AudioProcessor::setWaveSamples (int id, const juce::Array<float>& samples)
+{
+    const int slot = id - kFirstWaveSlot;
+    if (slot < 0 || slot >= (int) waveSlots.size())
+        return;
+
+    auto& dest = waveSlots[(size_t) slot];
+    for (int i = 0; i < kWaveSlotLength; ++i)
+        dest[(size_t) i] = i < samples.size() ? samples.getUnchecked (i) : 0.0f;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZorvaneV2AudioProcessor();
+}

@@ -1,0 +1,243 @@
+// The parameter set: creation from the table, and setParameter's dispatch.
+#include "processor/PluginProcessor.h"
+#include "processor/ParameterRouter.h"
+
+using namespace quenrith;
+
+namespace
+{
+// Set while setParameter runs on this thread, so that the parameter writes it makes itself do
+// not dispatch a second time.
+thread_local int setParameterDepth = 0;
+
+// A float parameter that reports every change of value, from a host, the editor or code.
+class ZorParameter : public juce::AudioParameterFloat
+{
+public:
+    ZorParameter (const ParamSpec& spec, int indexToUse, std::function<void (int)> changed)
+        : juce::AudioParameterFloat (juce::ParameterID { spec.identifier, 1 }, spec.name,
+                                     juce::NormalisableRange<float> (spec.minValue, spec.maxValue),
+                                     spec.defaultValue),
+          index (indexToUse), onChange (std::move (changed))
+    {
+    }
+
+    void valueChanged (float) override
+    {
+        if (setParameterDepth == 0 && onChange)
+            onChange (index);
+    }
+
+private:
+    const int index;
+    std::function<void (int)> onChange;
+};
+} // namespace
+
+void ZorvaneV2AudioProcessor::noteAudioThread() noexcept
+{
+    router->audioThread = juce::Thread::getCurrentThreadId();
+}
+
+//==============================================================================
+void ZorvaneV2AudioProcessor::createParameters()
+{
+    router = std::make_unique<ParameterRouter> (*this);
+    const auto& table = parameterTable();
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        auto* p = new ZorParameter (table[(size_t) i], i, [this] (int index) { router->changed (index); });
+        addParameter (p);
+        // The skew is set on the range after creation, as the normalised mapping hosts see.
+        if (table[(size_t) i].skew != 1.0f)
+            p->range.skew = table[(size_t) i].skew;
+        params[(size_t) i] = p;
+    }
+}
+
+const juce::StringArray& ZorvaneV2AudioProcessor::syncDivisions()
+{
+    static const juce::StringArray list { "1/16", "1/8", "1/4", "1/2", "1/1", "2/1", "3/1", "4/1" };
+    return list;
+}
+
+double ZorvaneV2AudioProcessor::calcSync (const juce::String& division) const
+{
+    double bpm = hostBpm.load();
+    if (! (bpm > 0.0) || ! std::isfinite (bpm))
+        bpm = 130.0;
+
+    const double multiplier = division.contains ("d") ? 2.0 / 3.0 : (division.contains ("t") ? 1.5 : 1.0);
+    const double beat = 60000.0 / bpm;
+
+    static const std::pair<const char*, double> lengths[] = {
+        { "4/1", 16.0 }, { "1/16", 0.25 }, { "1/8", 0.5 }, { "1/4", 1.0 },
+        { "1/2", 2.0 },  { "3/1", 12.0 },  { "2/1", 8.0 }, { "1/1", 4.0 }
+    };
+
+    for (const auto& [text, beats] : lengths)
+        if (division.contains (text))
+            return beats * beat * multiplier;
+
+    return 0.0;
+}
+
+//==============================================================================
+void ZorvaneV2AudioProcessor::setParameter (int index, float normalisedValue)
+{
+    if (index < 0 || index >= kNumParameters)
+        return;
+
+    ++setParameterDepth;
+    auto* param = params[(size_t) index];
+    static_cast<juce::AudioProcessorParameter*> (param)->setValue (normalisedValue);
+
+    const juce::String& name = param->getName (64);
+    const float value = param->get();
+
+    if (name == "LFO1WAVE")
+        applyLfoWave (0, value);
+    else if (name == "LFO2WAVE")
+        applyLfoWave (1, value);
+    else if (name.contains ("MODR"))
+    {
+        const int slot = name.replace ("MODR", "").getIntValue();
+        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
+            modMatrix.slots[(size_t) slot].amount = value;
+    }
+    else if (name.contains ("MODSRC"))
+    {
+        const int slot = name.replace ("MODSRC", "").getIntValue();
+        const int v = (int) value;
+        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
+            modMatrix.slots[(size_t) slot].source = (v >= 2 && v <= 13) ? v - 1 : 0;
+    }
+    else if (name.contains ("MODDST"))
+    {
+        const int slot = name.replace ("MODDST", "").getIntValue();
+        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
+            modMatrix.slots[(size_t) slot].destination = (int) value;
+        modMatrix.clearDestinations();
+    }
+    else if (index == Param::FILTYP)
+    {
+        // Written back through the parameter, which tells the host.
+        param->setValueNotifyingHost (param->convertTo0to1 ((float) (int) value));
+    }
+    else if (index == Param::DELAYSEL)
+    {
+        delaySettings.type = (int) value;
+    }
+    else if (index == Param::DISTSEL)
+    {
+        distortionType = (int) value;
+    }
+    else if (index == Param::CHRSEL)
+    {
+        const int v = (int) value;
+        if (v == 0) chorusVariant = 2;
+        else if (v == 1) chorusVariant = 0;
+        else if (v == 2) chorusVariant = 1;
+    }
+    else if (index == Param::PHRSEL)
+    {
+        const int v = (int) value;
+        if (v == 0) phaserVariant = 0;
+        else if (v == 1) phaserVariant = 3;
+        else if (v == 2) phaserVariant = 1;
+    }
+    else if (index == Param::DELAYFB || index == Param::DELAYMIX || index == Param::DELAYTIME || index == Param::DELAYSYNC)
+    {
+        updateDelaySettings();
+    }
+    else if (index == Param::LFO1SYN || index == Param::LFO1SPD)
+    {
+        updateLfoSync (0, index == Param::LFO1SYN);
+    }
+    else if (index == Param::LFO2SYN || index == Param::LFO2SPD)
+    {
+        updateLfoSync (1, index == Param::LFO2SYN);
+    }
+    else if (index == Param::VCECNT)
+    {
+        requestPolyMode (false, (int) value);
+    }
+    else if (index == Param::KEYMDE)
+    {
+        if (value != 0.0f)
+            requestPolyMode (true, 1);
+        else
+            requestPolyMode (false, (int) paramValue (Param::VCECNT));
+    }
+
+    --setParameterDepth;
+}
+
+void ZorvaneV2AudioProcessor::applyLfoWave (int lfo, float value)
+{
+    auto& osc = oscillators[(size_t) lfo];
+    osc.setActive (false);
+    osc.unloadSample();
+
+    if (value < 4.0f)
+    {
+        osc.setBasicWave ((int) value);
+        osc.updateNoiseFilter();
+    }
+    else
+    {
+        osc.loadArray (getWave (10014 + lfo), false);
+    }
+
+    osc.setActive (true);
+}
+
+void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
+{
+    const int syncIndex = lfo == 0 ? Param::LFO1SYN : Param::LFO2SYN;
+    const int speedIndex = lfo == 0 ? Param::LFO1SPD : Param::LFO2SPD;
+
+    if (paramValue (syncIndex) == 0.0f)
+    {
+        if (changedSyncSwitch)
+            lfoSyncFlag[(size_t) lfo] = false;
+        return;
+    }
+
+    lfoSyncFlag[(size_t) lfo] = true;
+    const auto& divisions = syncDivisions();
+    const float s = normalisedValue (speedIndex);
+    const int division = juce::jlimit (0, divisions.size() - 1, (int) ((float) (divisions.size() - 1) * s));
+    const double ms = calcSync (divisions[division]);
+    double rate = ms > 0.0 ? 1000.0 / ms : 0.0;
+    rate = juce::jlimit (0.0, currentSampleRate * 0.5, rate);
+    lfoSyncedRate[(size_t) lfo] = rate;
+}
+
+double ZorvaneV2AudioProcessor::delayTimeFromParameters() const
+{
+    if (paramValue (Param::DELAYSYNC) == 1.0f)
+    {
+        const auto& divisions = syncDivisions();
+        const float x = normalisedValue (Param::DELAYTIME);
+        const int division = juce::jlimit (0, divisions.size() - 1, (int) ((float) (divisions.size() - 1) * x));
+        return calcSync (divisions[division]);
+    }
+    return paramValue (Param::DELAYTIME);
+}
+
+void ZorvaneV2AudioProcessor::updateDelaySettings()
+{
+    pushDelaySettings (delayTimeFromParameters());
+}
+
+void ZorvaneV2AudioProcessor::pushDelaySettings (double timeMs)
+{
+    delaySettings.timeMs = timeMs;
+    delaySettings.feedback = paramValue (Param::DELAYFB) / 100.0;
+    delaySettings.mix = paramValue (Param::DELAYMIX) / 100.0;
+    delaySettings.lengthSamples = timeMs * currentSampleRate / 1000.0;
+    if (delaySettings.type == 1)
+        delaySettings.secondTimeMs = timeMs;
+}

@@ -1,0 +1,167 @@
+#include "processor/ZorvaneSynth.h"
+
+#include <cmath>
+
+ZorvaneSynth::ZorvaneSynth()
+{
+    // The held list never grows past the keyboard, so it never allocates on the audio thread.
+    heldNotes.ensureStorageAllocated (128);
+    setNoteStealingEnabled (true);
+}
+
+double ZorvaneSynth::pitchWheelValue (int raw) noexcept
+{
+    return std::round (((raw * 2.0 / 16383.0) - 1.0) * 1000.0) / 1000.0;
+}
+
+void ZorvaneSynth::setKeyboardMode (int mode)
+{
+    keyboardMode = mode;
+    setNoteStealingEnabled (mode == 0);
+}
+
+ZorVoiceBase* ZorvaneSynth::zorVoice (int index) const
+{
+    return dynamic_cast<ZorVoiceBase*> (getVoice (index));
+}
+
+void ZorvaneSynth::clearPedals()
+{
+    const juce::ScopedLock sl (lock);
+    for (auto* v : voices)
+    {
+        v->setSustainPedalDown (false);
+        v->setSostenutoPedalDown (false);
+    }
+}
+
+void ZorvaneSynth::startMonoVoice (ZorVoiceBase* voice, int midiChannel, int note, float velocity)
+{
+    if (voice == nullptr)
+        return;
+
+    for (auto* sound : sounds)
+    {
+        if (sound->appliesToNote (note) && sound->appliesToChannel (midiChannel))
+        {
+            startVoice (voice, sound, midiChannel, note, velocity);
+            return;
+        }
+    }
+}
+
+void ZorvaneSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    if (rebuilding)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (keyboardMode.load() == 0)
+    {
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+
+    auto* v0 = zorVoice (0);
+    auto* v1 = zorVoice (1);
+
+    if (v0 == nullptr || v1 == nullptr)
+    {
+        // Fewer than two voices: behave as the framework does with what there is.
+        setNoteStealingEnabled (false);
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+    }
+    else
+    {
+        bool anyActive = false;
+        for (auto* v : voices)
+            anyActive = anyActive || v->isVoiceActive();
+
+        if (! anyActive)
+        {
+            setNoteStealingEnabled (false);
+            juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+        }
+        else
+        {
+            int c = 1;
+            if (v0->wasStartedBefore (*v1))
+                c = v1->isVoiceActive() ? 0 : 1;
+
+            ZorVoiceBase* ref = (c == 0) ? v0 : v1;
+            ZorVoiceBase* other = (c == 0) ? v1 : v0;
+
+            if (heldNotes.isEmpty())
+            {
+                // The previous note is in its release: cut it short and start afresh on the other voice.
+                ZorVoiceBase* released = ref->isVoiceActive() ? ref : other;
+                ZorVoiceBase* fresh = (released == ref) ? other : ref;
+                released->quickRelease();
+                startMonoVoice (fresh, midiChannel, midiNoteNumber, velocity);
+            }
+            else
+            {
+                ZorVoiceBase* active = ref->isVoiceActive() ? ref : other;
+                active->changeVoicePitch (midiNoteNumber, heldNotes.getLast());
+            }
+        }
+    }
+
+    if (! heldNotes.contains (midiNoteNumber))
+        heldNotes.add (midiNoteNumber);
+}
+
+void ZorvaneSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    if (rebuilding)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    if (keyboardMode.load() == 0)
+    {
+        juce::Synthesiser::noteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);
+        return;
+    }
+
+    const int index = heldNotes.indexOf (midiNoteNumber);
+    const bool wasNewest = index >= 0 && index == heldNotes.size() - 1;
+    if (index >= 0)
+        heldNotes.remove (index);
+
+    if (wasNewest && ! heldNotes.isEmpty())
+    {
+        ZorVoiceBase* active = nullptr;
+        for (int i = 0; i < getNumVoices() && active == nullptr; ++i)
+            if (auto* v = zorVoice (i); v != nullptr && v->isVoiceActive())
+                active = v;
+
+        if (active != nullptr)
+            active->changeVoicePitch (heldNotes.getLast(), midiNoteNumber);
+        else
+            heldNotes.clearQuick();
+    }
+
+    if (heldNotes.isEmpty())
+        juce::Synthesiser::allNotesOff (midiChannel, true);
+}
+
+void ZorvaneSynth::allNotesOff (int midiChannel, bool allowTailOff)
+{
+    clearPedals();
+    for (int n = 0; n < 127; ++n)
+        noteOff (midiChannel, n, 0.0f, allowTailOff);
+}
+
+void ZorvaneSynth::handlePitchWheel (int, int wheelValue)
+{
+    pitchWheel = wheelValue;
+}
+
+void ZorvaneSynth::handleController (int midiChannel, int controllerNumber, int controllerValue)
+{
+    juce::Synthesiser::handleController (midiChannel, controllerNumber, controllerValue);
+    if (controllerNumber == 1)
+        modWheel = controllerValue;
+}

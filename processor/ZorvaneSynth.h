@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+
+// The synthesiser's voice base: JUCE's voice plus the two operations the monophonic keyboard
+// mode needs (a legato pitch change and a 1 ms release).
+class ZorVoiceBase : public juce::SynthesiserVoice
+{
+public:
+    ~ZorVoiceBase() override = default;
+    virtual void changeVoicePitch (int /*newNote*/, int /*oldNote*/) {}
+    virtual void quickRelease() {}
+
+    // Sounding flag and halt request, shared with the message thread's voice-layout rebuild.
+    std::atomic<bool> sounding { false };
+    std::atomic<bool> haltRequest { false };
+
+    // Lets the allocator restart a note on a given voice with the framework's bookkeeping.
+    using juce::SynthesiserVoice::clearCurrentNote;
+};
+
+class ZorSound : public juce::SynthesiserSound
+{
+public:
+    bool appliesToNote (int) override { return true; }
+    bool appliesToChannel (int) override { return true; }
+};
+
+// JUCE's synthesiser with a monophonic legato mode, a held-note list, stored wheels and a
+// rebuild flag that drops note events while the voice set is being replaced.
+class ZorvaneSynth : public juce::Synthesiser
+{
+public:
+    ZorvaneSynth();
+
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+    void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
+    void handlePitchWheel (int midiChannel, int wheelValue) override;
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
+
+    // Keyboard mode: 1 monophonic, 0 polyphonic.
+    void setKeyboardMode (int mode);
+    int getKeyboardMode() const noexcept { return keyboardMode.load(); }
+
+    void clearHeldNotes() { heldNotes.clearQuick(); }
+    const juce::Array<int>& getHeldNotes() const noexcept { return heldNotes; }
+
+    std::atomic<bool> rebuilding { false };
+
+    int getModWheel() const noexcept { return modWheel.load(); }
+    int getPitchWheel() const noexcept { return pitchWheel.load(); }
+
+    // Wheels as the voices read them: mod wheel 0..1; pitch wheel -1..1 in steps of 0.001.
+    static double modWheelValue (int raw) noexcept { return raw / 127.0; }
+    static double pitchWheelValue (int raw) noexcept;
+
+    // Clears sustain and sostenuto on every voice (used before sweeping notes off).
+    void clearPedals();
+
+    using juce::Synthesiser::lock;
+
+private:
+    ZorVoiceBase* zorVoice (int index) const;
+    void startMonoVoice (ZorVoiceBase* voice, int midiChannel, int note, float velocity);
+
+    juce::Array<int> heldNotes;
+    std::atomic<int> keyboardMode { 0 };
+    std::atomic<int> modWheel { 0 };
+    std::atomic<int> pitchWheel { 8192 };
+};
