@@ -88,6 +88,7 @@ public:
 
     // The give-up time of setPolyMode and the clock it reads (tests may shorten both).
     int polyModeTimeoutMs = 5000;
+    int lastPolyModePasses = 0; // loop passes the last rebuild needed
     std::function<juce::uint32()> clockMs = [] { return juce::Time::getMillisecondCounter(); };
 
     // Load state of a preset load.

@@ -133,9 +133,11 @@ bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
     const juce::ScopedLock pl (presetLock);
     synth.rebuilding = true;
     const auto start = clockMs();
+    lastPolyModePasses = 0;
 
     for (;;)
     {
+        ++lastPolyModePasses;
         synth.clearPedals();
         const bool halted = isVoicesHalted();
         const int active = countActiveVoices();

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "processor/OfflineRender.h"
+#include "processor/PluginProcessor.h"
+
+#include <thread>
+
+using namespace quenrith;
+
+TEST (Lifecycle, HostAnswers)
+{
+    ZorvaneV2AudioProcessor p;
+    EXPECT_EQ (p.getName(), "Quenrith");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), juce::String());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.synth.getNumVoices(), 8);
+    EXPECT_EQ (p.synth.getNumSounds(), 1);
+}
+
+TEST (Lifecycle, NoteTablesAndCutoffTables)
+{
+    ZorvaneV2AudioProcessor p;
+    EXPECT_NEAR (p.noteFrequencies[69], 440.0, 1e-9);
+    EXPECT_NEAR (p.noteFrequencies[57], 220.0, 1e-9);
+    EXPECT_NEAR (p.cutoffToHz (0.0f), 20.0f, 1e-3);
+    EXPECT_NEAR (p.cutoffToHz (1.0f), 18000.0f, 0.5);
+    EXPECT_NEAR (p.hzToCutoff (18000.0f), 1.0f, 1e-4);
+    EXPECT_NEAR (p.hzToCutoff (20.0f), 0.0f, 1e-4);
+    EXPECT_NEAR (p.cutoffToHz (p.hzToCutoff (2000.0f)), 2000.0f, 60.0f);
+}
+
+TEST (PolyMode, MonoAlwaysGivesTwoVoicesAndZeroGivesNone)
+{
+    ZorvaneV2AudioProcessor p;
+    EXPECT_TRUE (p.setPolyMode (true, 9));
+    EXPECT_EQ (p.synth.getNumVoices(), 2);
+    EXPECT_EQ (p.synth.getKeyboardMode(), 1);
+
+    EXPECT_TRUE (p.setPolyMode (false, 0));
+    EXPECT_EQ (p.synth.getNumVoices(), 0);
+    EXPECT_EQ (p.synth.getKeyboardMode(), 0);
+
+    // The parameters reach it the same way.
+    p.setParameter (Param::VCECNT, normalise (parameterTable()[Param::VCECNT], 5.0f));
+    EXPECT_EQ (p.synth.getNumVoices(), 5);
+    p.setParameter (Param::KEYMDE, 1.0f);
+    EXPECT_EQ (p.synth.getNumVoices(), 2);
+    p.setParameter (Param::KEYMDE, 0.0f);
+    EXPECT_EQ (p.synth.getNumVoices(), 5);
+}
+
+TEST (PolyMode, IsVoicesHaltedWithIdleVoicesChangesNothing)
+{
+    ZorvaneV2AudioProcessor p;
+    EXPECT_TRUE (p.isVoicesHalted());
+    for (int i = 0; i < p.synth.getNumVoices(); ++i)
+        EXPECT_FALSE (dynamic_cast<ZorVoiceBase*> (p.synth.getVoice (i))->haltRequest.load());
+}
+
+TEST (PolyMode, GivesUpWhenNoAudioRunsAndKeepsTheVoices)
+{
+    ZorvaneV2AudioProcessor p;
+    p.prepareToPlay (44100.0, 512);
+    p.synth.noteOn (1, 60, 1.0f);
+    auto* first = p.synth.getVoice (0);
+
+    // A clock that moves 250 ms per reading stands in for five real seconds.
+    juce::uint32 now = 0;
+    p.clockMs = [&now] { return now += 250; };
+    EXPECT_FALSE (p.setPolyMode (false, 3));
+    EXPECT_EQ (p.synth.getNumVoices(), 8);
+    EXPECT_EQ (p.synth.getVoice (0), first);
+    EXPECT_FALSE (p.synth.rebuilding.load());
+}
+
+TEST (PolyMode, DrainsSoundingVoicesWhileAudioRuns)
+{
+    ZorvaneV2AudioProcessor p;
+    OfflineRender render (p, 44100.0, 64);
+    for (int n : { 60, 64, 67 })
+        p.synth.noteOn (1, n, 1.0f);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        while (! done)
+        {
+            render.render ({}, 64);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    const bool replaced = p.setPolyMode (false, 4);
+    done = true;
+    audio.join();
+
+    EXPECT_TRUE (replaced);
+    EXPECT_EQ (p.synth.getNumVoices(), 4);
+    EXPECT_GE (p.lastPolyModePasses, 4) << "one halt per pass, then a pass that finds none sounding";
+}
+
+TEST (PolyMode, NoteEventsDuringARebuildAreDropped)
+{
+    ZorvaneV2AudioProcessor p;
+    p.synth.rebuilding = true;
+    p.synth.noteOn (1, 60, 1.0f);
+    for (int i = 0; i < p.synth.getNumVoices(); ++i)
+        EXPECT_FALSE (p.synth.getVoice (i)->isVoiceActive());
+}
+
+TEST (State, AcceptsEmptyAndGarbageBlocks)
+{
+    ZorvaneV2AudioProcessor p;
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    EXPECT_GT (state.getSize(), 0u);
+
+    p.setStateInformation (nullptr, 0);
+    p.setStateInformation (state.getData(), 0);
+
+    juce::Random rng (42);
+    for (int trial = 0; trial < 50; ++trial)
+    {
+        juce::MemoryBlock junk ((size_t) rng.nextInt (4000));
+        rng.fillBitsRandomly (junk.getData(), junk.getSize());
+        p.setStateInformation (junk.getData(), (int) junk.getSize());
+    }
+
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    EXPECT_GT (again.getSize(), 0u);
+}
+
+TEST (State, RoundTripsParametersOnAFreshProcessor)
+{
+    ZorvaneV2AudioProcessor a;
+    a.setParameter (Param::FILCUT, 0.3f);
+    a.setParameter (oscParam (2, kOscVol), 0.25f);
+    juce::MemoryBlock state;
+    a.getStateInformation (state);
+
+    ZorvaneV2AudioProcessor b;
+    b.setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_FLOAT_EQ (b.normalisedValue (i), a.normalisedValue (i)) << parameterTable()[(size_t) i].name;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The offline renderer: a held note gives a stereo float WAV and one JSON line; bad input gives
+# one line on stderr and exit status 2.
+set -u
+render="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+out=$("$render" --notes 60 --hold 1 --out "$work/x.wav") || fail "render exited $?"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one JSON line, got: $out"
+for key in seconds cpu_seconds realtime_factor peak rms non_finite; do
+    printf '%s' "$out" | grep -q "\"$key\"" || fail "JSON lacks $key: $out"
+done
+[ -s "$work/x.wav" ] || fail "no WAV written"
+head -c 4 "$work/x.wav" | grep -q RIFF || fail "not a RIFF file"
+# 2 s (1 s hold + 1 s release room) of 2 x 32-bit float at 44.1 kHz, plus the header.
+size=$(stat -c %s "$work/x.wav")
+[ "$size" -ge 705600 ] || fail "WAV too short: $size bytes"
+
+expect_usage_error() {
+    local err rc
+    err=$("$render" "$@" 2>&1 >/dev/null); rc=$?
+    [ "$rc" -eq 2 ] || fail "'$*' exited $rc, expected 2"
+    [ "$(printf '%s\n' "$err" | grep -c .)" -ge 1 ] || fail "'$*' printed no message"
+}
+expect_usage_error --midi "$work/missing.mid"
+printf 'not midi' > "$work/bad.mid"
+expect_usage_error --midi "$work/bad.mid"
+expect_usage_error --notes 60 --sr fast
+expect_usage_error --notes 200
+expect_usage_error --notes 60 --set NOPE=1
+expect_usage_error --notes 60 --set FILCUT=99999
+expect_usage_error --notes 60 --state "$work/missing.bin"
+expect_usage_error --bogus
+expect_usage_error
+
+# State written after one render loads into the next.
+"$render" --notes 60 --hold 0.1 --set FILCUT=500 --tempo 120 --state-out "$work/s.bin" >/dev/null || fail "state-out"
+[ -s "$work/s.bin" ] || fail "no state written"
+"$render" --notes 60 --hold 0.1 --state "$work/s.bin" >/dev/null || fail "state load"
+echo "render tool: all checks passed"
