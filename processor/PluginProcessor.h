@@ -120,6 +120,9 @@ public:
     // Per-sample LFO outputs of the current block (read by the voices) and the arpeggiator's step level.
     std::vector<double> lfo1Values, lfo2Values, arpVelocityValues;
 
+    // Note of the most recently stopped voice: where the next note's glide starts (0 at first).
+    std::atomic<int> lastStoppedNote { 0 };
+
     // Restarts an LFO's cycle (LFO retrigger at note start).
     void resetLfoPhase (int lfo) noexcept;
 
