@@ -204,3 +204,36 @@ TEST_F (VoiceFixture, HaltRequestSilencesAtTheNextRender)
     EXPECT_EQ (activeVoices(), 0);
     EXPECT_TRUE (processor.isVoicesHalted());
 }
+
+TEST_F (VoiceFixture, GlideMovesLinearlyInNotesFromTheLastStoppedNote)
+{
+    setReal (processor, oscParam (0, kOscActive), 1.0f);
+    setReal (processor, Param::GLIDE, 0.25f); // 0.5 s
+    play (60, 127, 4800, 9600);                // glides up from note 0, then releases
+    ASSERT_EQ (processor.lastStoppedNote.load(), 60);
+
+    const auto audio = play (72, 127, (int) kRate, (int) kRate);
+    // A short window around the middle of the glide: the note there is halfway, 66.
+    const int mid = (int) (0.25 * kRate);
+    EXPECT_NEAR (zeroCrossingHz (audio, 0, mid - 480, mid + 480), PitchTable::freq (66.0), PitchTable::freq (66.0) * 0.01);
+    // After the glide: the target within the 0.5 Hz stop margin.
+    EXPECT_NEAR (zeroCrossingHz (audio, 0, (int) (0.6 * kRate), (int) kRate), PitchTable::freq (72.0), 1.0);
+}
+
+TEST_F (VoiceFixture, PositiveGainModulationPullsTowardsOne)
+{
+    // Every velocity becomes 127, so the velocity source is exactly 1.
+    setReal (processor, Param::VELCURVE, 1.0f);
+    setReal (processor, oscParam (0, kOscActive), 1.0f);
+
+    setReal (processor, Param::MAINAMP, 1.0f);
+    const auto unity = play (69, 127, 9600, 9600);
+
+    setReal (processor, Param::MAINAMP, 1.5f);
+    setReal (processor, modSourceParam (0), 6.0f);  // "VELOCITY"
+    setReal (processor, modDestParam (0), 160.0f);  // "AMP GAIN"
+    setReal (processor, modRangeParam (0), 1.0f);
+    const auto modulated = play (69, 127, 9600, 9600);
+
+    EXPECT_NEAR (rms (modulated, 0, 2400, 9600) / rms (unity, 0, 2400, 9600), 1.0, 1e-3);
+}
