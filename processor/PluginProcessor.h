@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
+#include "engine/CADSREnvL.h"
 #include "engine/ModulationMatrix.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
@@ -104,6 +106,31 @@ public:
     ModulationMatrix modMatrix;
     std::array<Oscillator, 6> oscillators; // 0, 1: LFO 1, LFO 2; 2..5: wave oscillators 1..4
 
+    // The six envelope settings shared by the voices, and the processor's own set of states run by
+    // the global modulation pass. Voices restart and release the processor-level states with
+    // every note start and stop.
+    enum EnvelopeIndex : int { kAmpEnv = 0, kFilterEnv = 1, kModEnv1 = 2, kNumEnvelopes = 6 };
+    std::array<CADSREnvL, kNumEnvelopes> envelopes;
+    std::array<CADSREnvLState, kNumEnvelopes> globalEnvelopes;
+
+    // Loads attack, decay, sustain, release and curve of all six envelope settings from the parameters.
+    void loadEnvelopeSettings() noexcept;
+    void restartGlobalEnvelopes() noexcept;
+    void releaseGlobalEnvelopes() noexcept;
+
+    // Per-sample LFO outputs of the current block (read by the voices) and the arpeggiator's step level.
+    std::vector<double> lfo1Values, lfo2Values, arpVelocityValues;
+
+    // Note of the most recently stopped voice: where the next note's glide starts (0 at first).
+    std::atomic<int> lastStoppedNote { 0 };
+
+    // Restarts an LFO's cycle (LFO retrigger at note start).
+    void resetLfoPhase (int lfo) noexcept;
+
+    // Runs one sample through effect `id` (0 reverb, 1 delay, 2 chorus, 3 phaser, 4 distortion,
+    // 5 equaliser), in place.
+    void processEffect (int id, double& left, double& right) noexcept;
+
     // Tempo sync of the two LFOs, written by setParameter.
     std::array<std::atomic<bool>, 2> lfoSyncFlag {};
     std::array<std::atomic<double>, 2> lfoSyncedRate {};
@@ -123,6 +150,8 @@ public:
     int chorusVariant = 2;
     int phaserVariant = 0;
 
+    // Effect ids as they appear in effectOrder (slot 0 runs first).
+    enum EffectId : int { kReverb = 0, kDelay, kChorus, kPhaser, kDistortion, kEqualiser, kNumEffects };
     std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
 
     // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
@@ -187,7 +216,17 @@ private:
     std::array<juce::LinearSmoothedValue<float>, 2> meterSmoothers;
     int meterClock = 0;
 
+    struct LfoRunState
+    {
+        double phase = 0.0;     // cycles, kept in (0, 1]
+        double increment = 0.0; // cycles per sample
+    };
+    std::array<LfoRunState, 2> lfoStates;
+
     void silenceAllNotes();
+    void runLfos (int numSamples) noexcept;
+    double nextLfoSample (int lfo, double depth) noexcept;
+    void runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void readTempo();
     void takeMidi (juce::MidiBuffer& incoming);
     void updateMeters (float left, float right);

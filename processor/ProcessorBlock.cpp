@@ -78,6 +78,98 @@ void ZorvaneV2AudioProcessor::updateMeters (float left, float right)
     ++meterClock;
 }
 
+namespace
+{
+// A sample sounds when it is not 0 and at least -90 dBFS: |x| >= 10^(-90 / 20).
+constexpr double kSilenceThreshold = 3.1622776601683795e-5;
+
+inline bool sounds (double x) noexcept { return x != 0.0 && std::abs (x) >= kSilenceThreshold; }
+
+// The switch parameter (FXACTIVEn) of each effect id.
+constexpr int kEffectSwitch[ZorvaneV2AudioProcessor::kNumEffects] = { 4, 3, 1, 2, 0, 5 };
+
+// The reverb runs only for the reverb selections below this value.
+constexpr float kReverbSelectLimit = 2.0f;
+} // namespace
+
+void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    loadEnvelopeSettings();
+
+    // Per-block reads: amounts, wheels, which effects are on and the chain order (the editor may
+    // change the order at any time; a block uses one consistent copy).
+    const double ampAmount = paramValue (Param::ADSRAmt);
+    const double filterAmount = paramValue (Param::FADSRAmt);
+    double modEnvAmount[4];
+    for (int m = 0; m < 4; ++m)
+        modEnvAmount[m] = paramValue (modEnvParam (m, 0));
+
+    const double pitchWheel = ZorvaneSynth::pitchWheelValue (synth.getPitchWheel());
+    const double modWheel = ZorvaneSynth::modWheelValue (synth.getModWheel());
+
+    bool effectOn[kNumEffects];
+    for (int id = 0; id < kNumEffects; ++id)
+        effectOn[id] = paramValue (fxActiveParam (kEffectSwitch[id])) != 0.0f;
+    effectOn[kReverb] = effectOn[kReverb] && paramValue (Param::REVSEL) < kReverbSelectLimit;
+
+    std::array<int, 6> order = effectOrder;
+    const auto sleepLimit = (juce::int64) (2.0 * currentSampleRate);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const auto arpLength = arpVelocityValues.size();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double env[kNumEnvelopes];
+        for (int e = 0; e < kNumEnvelopes; ++e)
+            env[e] = envelopes[(size_t) e].process (globalEnvelopes[(size_t) e]);
+
+        modMatrix.setSource (ModulationMatrix::kLfo1, -lfo1Values[(size_t) i]);
+        modMatrix.setSource (ModulationMatrix::kLfo2, -lfo2Values[(size_t) i]);
+        modMatrix.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
+        modMatrix.setSource (ModulationMatrix::kModWheel, modWheel);
+        modMatrix.setSource (ModulationMatrix::kFilterEnv, env[kFilterEnv] * filterAmount);
+        modMatrix.setSource (ModulationMatrix::kAmpEnv, env[kAmpEnv] * ampAmount);
+        modMatrix.setSource (ModulationMatrix::kArpVelocity, (size_t) i < arpLength ? arpVelocityValues[(size_t) i] : 0.0);
+        for (int m = 0; m < 4; ++m)
+            modMatrix.setSource (ModulationMatrix::kModEnv1 + m, env[kModEnv1 + m] * modEnvAmount[m]);
+        modMatrix.doModulation();
+
+        double l = left[i], r = right[i];
+
+        inputSilence = (sounds (l) || sounds (r)) ? 0 : inputSilence + 1;
+
+        // Sound at the input wakes the chain for this very sample, so an onset is never left dry.
+        if (inputSilence == 0)
+            chainAsleep = false;
+
+        if (! chainAsleep)
+        {
+            for (int id : order)
+                if (id >= 0 && id < kNumEffects && effectOn[id])
+                    processEffect (id, l, r);
+
+            left[i] = (float) l;
+            right[i] = (float) r;
+        }
+
+        outputSilence = (sounds (left[i]) || sounds (right[i])) ? 0 : outputSilence + 1;
+
+        if (inputSilence > sleepLimit && outputSilence > sleepLimit)
+        {
+            inputSilence = outputSilence = sleepLimit;
+            chainAsleep = true;
+        }
+        else
+        {
+            chainAsleep = false;
+        }
+
+        updateMeters (left[i], right[i]);
+    }
+}
+
 void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -92,22 +184,35 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     readTempo();
     takeMidi (midi);
+
+    // The arpeggiator (ARPACTIVE exactly 1) rewrites localMidi and fills arpVelocityValues here.
+
     midi.swapWith (localMidi);
+
+    runLfos (numSamples);
+
+    if (positionInfo.bpm != lastPositionInfo.bpm)
+    {
+        updateDelaySettings();
+        // Synced LFO rates are tempo-dependent too.
+        updateLfoSync (0, false);
+        updateLfoSync (1, false);
+    }
 
     if (! synthSuspended.load())
     {
         const juce::ScopedLock sl (synth.lock);
         synth.renderNextBlock (buffer, midi, 0, numSamples);
     }
-    midi.clear();
 
+    // Hand each MIDI buffer its own storage back (localMidi keeps its reserved room), both empty.
+    midi.swapWith (localMidi);
+    midi.clear();
+    localMidi.clear();
+
+    // The chain is stereo: it works on channels 0 and 1.
     if (buffer.getNumChannels() >= 2)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
-            updateMeters (left[i], right[i]);
-    }
+        runGlobalPass (buffer, numSamples);
 
     lastPositionInfo = positionInfo;
 }

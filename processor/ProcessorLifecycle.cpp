@@ -73,7 +73,6 @@ juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
 
 void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    juce::ignoreUnused (samplesPerBlock);
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     synth.setCurrentPlaybackSampleRate (currentSampleRate);
 
@@ -87,6 +86,18 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     // Room for the largest block, so the audio thread does not allocate for MIDI.
     localMidi.ensureSize (4096);
+
+    const auto blockLength = (size_t) juce::jmax (1, samplesPerBlock);
+    lfo1Values.reserve (blockLength);
+    lfo2Values.reserve (blockLength);
+    if (arpVelocityValues.size() < blockLength)
+        arpVelocityValues.resize (blockLength, 0.0);
+
+    for (auto& e : envelopes)
+        e.setSampleRate (currentSampleRate);
+
+    // The first block always counts as a tempo change, so synced times follow the host at once.
+    lastPositionInfo.bpm = 0.0;
     updateDelaySettings();
 }
 

@@ -1,32 +1,489 @@
 #include "processor/ZorVoice.h"
+
+#include "engine/PitchTable.h"
+#include "engine/TableRead.h"
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
+using namespace quenrith;
+
+namespace
+{
+constexpr double kMinFrequency = 10.0;   // Hz, lowest oscillator pitch
+constexpr double kShelfMinHz = 20.0;     // equaliser shelves sweep 20 .. 18000 Hz
+constexpr double kShelfRangeHz = 17980.0;
+constexpr double kStackShelfHz = 10000.0; // unison stack: low shelf at 10 kHz, -10 dB
+constexpr double kStackShelfDb = -10.0;
+constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
+constexpr double kFullDetune = 0.03;       // detune at which the stack is fully in
+
+// Destination ids of the voice's modulation (oscillator i adds the offsets shown).
+enum Destination : int
+{
+    kAllPitch = 20, kOscSemiDest = 21, kOscFineDest = 22, kOscPitchDest = 23, // + 3i
+    kAllVol = 40, kOscVolDest = 41,                                           // + i
+    kAllPan = 60, kOscPanDest = 61,                                           // + i
+    kFmAmountDest = 80, kFmRateDest = 81,                                     // + 2i
+    kEqLowDest = 100, kEqHighDest = 101,                                      // + 2i
+    kDetuneDest = 120,                                                        // + i
+    kCutoffDest = 140, kResonanceDest = 141, kDriveDest = 142,
+    kGainDest = 160, kPanDest = 161, kGlideDest = 162
+};
+
+template <typename T>
+T clampT (T v, T lo, T hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
+} // namespace
+
+ZorVoice::ZorVoice (ZorvaneV2AudioProcessor& p) : processor (p)
+{
+    for (auto& f : filters)
+        f.setSampleRate (sampleRate);
+}
+
+//==============================================================================
+double ZorVoice::m (int destination) const noexcept { return processor.modMatrix.dest (destination); }
+
+float ZorVoice::param (int index) const noexcept { return processor.paramValue (index); }
+
+float ZorVoice::poolRamp (int destination, double target) noexcept
+{
+    // Shared by every sounding voice: each one sets its target and takes one step.
+    auto& ramp = processor.effectSmoothers[(size_t) destination];
+    ramp.setTargetValue ((float) target);
+    return ramp.getNextValue();
+}
+
+double ZorVoice::sampleIncrement (const Oscillator& osc, int zone, double noteNumber, double glide, double semis,
+                                  double fine, double rate) noexcept
+{
+    if (osc.sampler.getNumZones() <= 0 || ! (rate > 0.0))
+        return 0.0;
+    const auto& z = osc.sampler.getZone (clampT (zone, 0, osc.sampler.getNumZones() - 1));
+    const double key = glide != 0.0 ? glide : noteNumber;
+    const double f = clampT (PitchTable::freq (key + semis + fine), kMinFrequency, rate * 0.5);
+    return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
+}
+
+void ZorVoice::setShelves (OscVoice& o, float low, float high) noexcept
+{
+    const double lo = clampT ((double) low, 0.0, 1.0);
+    const double hi = clampT ((double) high, 0.0, 1.0);
+    const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
+    const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
+
+    // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
+    for (auto* b : { &o.lowL, &o.lowR })
+        b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+    for (auto* b : { &o.highL, &o.highR })
+        b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+
+    o.shelvedLow = low;
+    o.shelvedHigh = high;
+}
+
+//==============================================================================
 void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*, int)
 {
     haltRequest = false;
+    processor.modMatrix.clearDestinations();
+
+    sampleRate = getSampleRate() > 0.0 ? getSampleRate() : processor.getCurrentSampleRate();
+    const int rampLength = (int) std::floor (0.01 * sampleRate);
+
+    // LFO shapes and retrigger.
+    const int lfoWave[2] = { Param::LFO1WAVE, Param::LFO2WAVE };
+    const int lfoRetrig[2] = { Param::LFO1RETRIG, Param::LFO2RETRIG };
+    for (int lfo = 0; lfo < 2; ++lfo)
+    {
+        auto& osc = processor.oscillators[(size_t) lfo];
+        const float wave = param (lfoWave[lfo]);
+        if (osc.getSourceType() == Oscillator::kBasic && wave < 4.0f)
+            osc.basic.waveIndex = (int) wave;
+        if (param (lfoRetrig[lfo]) != 0.0f)
+            processor.resetLfoPhase (lfo);
+    }
+
+    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
+    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
     note = midiNoteNumber;
     velocity = vel;
+    gain = 0.5 * vel;
+    const double baseIncrement = 440.0 * std::pow (2.0, (note - 69) / 12.0) / sampleRate;
+
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+
+        o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
+        o.state.sampleKey = note;
+        o.state.sampleVelocity = clampT ((int) (vel * 127.0f), 0, 127);
+        o.ratios = UnisonTables::ratioList ((int) param (oscParam (i, kUniVoices)), (int) param (oscParam (i, kUniMode)));
+        o.state.unisonCount = o.ratios.count;
+        for (auto& ph : o.state.unisonPhase)
+            ph = random.nextFloat();
+        o.cValid = false;
+
+        osc.setSampleRate (sampleRate);
+        if (osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded())
+            o.state.sampleZone = osc.sampler.findZone (note, o.state.sampleVelocity);
+        else
+            o.state.sampleZone = 0;
+
+        const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
+        o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
+        o.stackR.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
+    }
+
+    envStates[0].noteOn (vel);
+    envStates[1].noteOn (vel);
+    for (size_t e = 2; e < envStates.size(); ++e)
+        envStates[e].noteOn (1.0);
+
+    for (auto& f : filters)
+    {
+        f.setSampleRate (sampleRate);
+        f.clearSettingsSum();
+    }
+
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        const float low = param (oscParam (i, kOscLowEq));
+        const float high = param (oscParam (i, kOscHiEq));
+        setShelves (o, low, high);
+
+        o.eqLow.reset (rampLength);
+        o.eqHigh.reset (rampLength);
+        o.level.reset (rampLength);
+        o.eqLow.setCurrentAndTargetValue (low);
+        o.eqHigh.setCurrentAndTargetValue (high);
+        o.level.setCurrentAndTargetValue (param (oscParam (i, kOscVol)));
+    }
+
+    processor.restartGlobalEnvelopes();
+    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].clearQuickRelease();
+
+    if (param (Param::GLIDE) > 0.0f)
+    {
+        glideStartNote = processor.lastStoppedNote.load();
+        glideTargetNote = note;
+        glideStart = (float) PitchTable::freq (glideStartNote);
+        glideTarget = (float) PitchTable::freq (glideTargetNote);
+        glideCurrent = glideStart;
+    }
+    else
+    {
+        glideStart = glideTarget = glideCurrent = -1.0f;
+    }
+    glideNote = 0.0;
+
+    sustainRamp.reset (rampLength);
+    sustainRamp.setCurrentAndTargetValue (param (Param::ADSRSustain));
     sounding = true;
 }
 
-void ZorVoice::stopNote (float, bool)
+void ZorVoice::stopNote (float, bool allowTailOff)
 {
-    // Until the envelopes exist a note ends at once.
+    processor.lastStoppedNote = note;
+    if (! allowTailOff)
+        clearCurrentNote(); // free for reuse; the release still sounds until the envelope ends
+
+    for (auto& e : envStates)
+        e.noteOff();
+    processor.releaseGlobalEnvelopes();
+}
+
+void ZorVoice::changeVoicePitch (int newNote, int oldNote)
+{
+    glideStartNote = oldNote;
+    glideTargetNote = newNote;
+    glideStart = (float) PitchTable::freq (oldNote);
+    glideTarget = (float) PitchTable::freq (newNote);
+    glideCurrent = glideStart;
+    note = newNote;
+}
+
+void ZorVoice::quickRelease()
+{
+    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].setQuickRelease();
+}
+
+void ZorVoice::endNote() noexcept
+{
     clearCurrentNote();
     sounding = false;
 }
 
-void ZorVoice::changeVoicePitch (int newNote, int) { note = newNote; }
+//==============================================================================
+double ZorVoice::processGlide() noexcept
+{
+    const float a = glideCurrent, b = glideTarget, s = glideStart;
+    if (a == -1.0f || b == -1.0f || a == b || s == b)
+        return 0.0;
 
-void ZorVoice::quickRelease() {}
+    // Linear in Hz over GLIDE * 2 seconds; the note follows the fraction still to go.
+    const double duration = (double) param (Param::GLIDE) * 2000.0 / 1000.0 * sampleRate;
+    const float span = std::abs (s - b);
+    glideFraction = std::abs (a - b) / span;
+    if (std::round (std::abs (a - b)) != 0.0f && duration > 0.0)
+    {
+        const float step = (float) (span / duration);
+        glideCurrent = a < b ? juce::jmin (a + step, b) : juce::jmax (a - step, b);
+    }
+    return (glideStartNote - glideTargetNote) * glideFraction + glideTargetNote;
+}
+
+void ZorVoice::updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept
+{
+    auto& o = oscs[(size_t) i];
+    if (o.cValid && key == o.cKey && semis == o.cSemis && fine == o.cFine)
+        return;
+
+    o.cKey = key;
+    o.cSemis = semis;
+    o.cFine = fine;
+    o.cValid = true;
+
+    if (osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded())
+    {
+        o.state.increment = sampleIncrement (osc, o.state.sampleZone, key, 0.0, semis, fine, sampleRate);
+        return;
+    }
+
+    const double f = clampT (PitchTable::freq (key + semis + fine), kMinFrequency, sampleRate * 0.5);
+    o.state.increment = f / sampleRate;
+}
+
+void ZorVoice::beginBlock() noexcept
+{
+    // Shared envelope settings from the parameters; the amplitude sustain comes from the ramp.
+    auto& env = processor.envelopes;
+    for (auto& e : env)
+        if (e.sampleRate != sampleRate)
+            e.setSampleRate (sampleRate);
+    processor.loadEnvelopeSettings();
+    env[ZorvaneV2AudioProcessor::kFilterEnv].alternateRelease = true;
+
+    sustainRamp.setCurrentAndTargetValue (sustainRamp.getTargetValue());
+
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+        osc.setFmMode ((int) param (oscParam (i, kOscFmMode)));
+        osc.setFmType ((int) param (oscParam (i, kOscFmType)));
+    }
+
+    const int type = (int) param (Param::FILTYP);
+    for (auto& f : filters)
+        f.setType (type);
+
+    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
+    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+}
+
+bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
+{
+    auto& mm = processor.modMatrix;
+
+    // 1. Oscillator equalisers, ramped; shelves recomputed only when a ramped value moves.
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        o.eqLow.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscLowEq)), m (kEqLowDest + 2 * i)));
+        o.eqHigh.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscHiEq)), m (kEqHighDest + 2 * i)));
+        const float low = o.eqLow.getNextValue();
+        const float high = o.eqHigh.getNextValue();
+        if (low != o.shelvedLow || high != o.shelvedHigh)
+            setShelves (o, low, high);
+    }
+
+    // 2. Glide.
+    glideNote = 0.0;
+    if (param (Param::GLIDE) > 0.0f)
+        glideNote = modlaw::unipolar (processGlide(), m (kGlideDest));
+
+    // 3. Envelopes (the amplitude sustain follows its ramp).
+    auto& env = processor.envelopes;
+    sustainRamp.setTargetValue (param (Param::ADSRSustain));
+    env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
+
+    const double ampRaw = env[0].process (envStates[0]);
+    const double amp = ampRaw * param (Param::ADSRAmt);
+    const double filterEnv = env[1].process (envStates[1]) * param (Param::FADSRAmt);
+    double modEnv[4];
+    for (int k = 0; k < 4; ++k)
+        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * param (modEnvParam (k, 0));
+
+    // 4. The note ends once the released amplitude envelope has reached 0.
+    const int ampStage = envStates[0].stage;
+    const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
+
+    // 5. Modulation sources and the matrix pass.
+    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
+    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
+    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
+    mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
+    mm.setSource (ModulationMatrix::kModWheel, modWheel);
+    mm.setSource (ModulationMatrix::kVelocity, velocity);
+    mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
+    mm.setSource (ModulationMatrix::kAmpEnv, amp);
+    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
+    for (int k = 0; k < 4; ++k)
+        mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+    mm.doModulation();
+
+    // 6. Oscillators.
+    double sumL = 0.0, sumR = 0.0;
+    const double key = glideNote != 0.0 ? glideNote : (double) note;
+    const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        if (param (oscParam (i, kOscActive)) == 0.0f)
+            continue;
+
+        auto& o = oscs[(size_t) i];
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+
+        // a. Depths and levels.
+        const double detune = modlaw::unipolar (param (oscParam (i, kOscDet)), m (kDetuneDest + i));
+        const double levelTarget = modlaw::unipolar (modlaw::unipolar (param (oscParam (i, kOscVol)), m (kOscVolDest + i)),
+                                                     m (kAllVol));
+        o.level.setTargetValue ((float) levelTarget);
+        osc.setLevel (o.level.getNextValue());
+        const double fmAmount = modlaw::unipolar (param (oscParam (i, kOscFm)), m (kFmAmountDest + 2 * i));
+        const double fmRate = poolRamp (kFmRateDest + 2 * i,
+                                        modlaw::unipolar (param (oscParam (i, kOscFmRate)), m (kFmRateDest + 2 * i)));
+        osc.setFm (fmAmount, (float) fmRate);
+        osc.setStartPhase (param (oscPhaseParam (i)));
+
+        // b. Pitch.
+        const double semis = (double) (int) param (oscParam (i, kOscSemi)) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+                             - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
+        const double fine = param (oscParam (i, kOscFine)) + m (kOscFineDest + 3 * i);
+        updatePitch (i, osc, key, semis, fine);
+
+        // c. Main voice.
+        double l = 0.0, r = 0.0;
+        osc.process (o.state, l, r, detune > 0.0 ? true : romLinear);
+
+        // d. Unison stack.
+        if (detune > 0.0)
+        {
+            const int n = o.state.unisonCount;
+            const bool sample = osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded();
+            const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
+                                             ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
+                                             : nullptr;
+            for (int k = 0; k < n; ++k)
+            {
+                const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
+                double ph = (double) o.state.unisonPhase[(size_t) k] + inc;
+                TableRead::wrapPhase (ph);
+                o.state.unisonPhase[(size_t) k] = (float) ph;
+
+                if (zone != nullptr)
+                {
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        const auto& ch = zone->channel[c];
+                        double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
+                        pos += inc;
+                        if (osc.sampler.loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
+                            pos -= (ch.loopEnd - ch.loopStart);
+                    }
+                }
+            }
+
+            o.state.unisonWidth = param (oscParam (i, kUniWidth));
+            double stackL = 0.0, stackR = 0.0;
+            osc.cycleDetune (o.state, stackL, stackR);
+
+            const double mix = param (oscParam (i, kUniMix));
+            stackL = o.stackL.process (stackL * mix);
+            stackR = o.stackR.process (stackR * mix);
+
+            const double a = clampT (detune / kFullDetune, 0.0, 1.0);
+            const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+            l = a * stackL + c * l;
+            r = a * stackR + c * r;
+        }
+
+        // e. Pan.
+        const double pan = poolRamp (kOscPanDest + i,
+                                     modlaw::bipolar (modlaw::bipolar (param (oscParam (i, kOscPan)), m (kAllPan)),
+                                                      m (kOscPanDest + i)));
+        if (pan > 0.0)
+            l *= 1.0 - std::abs (pan);
+        else
+            r *= 1.0 - std::abs (pan);
+
+        // f. High shelves, then low shelves.
+        sumL += o.lowL.process (o.highL.process (l));
+        sumR += o.lowR.process (o.highR.process (r));
+    }
+
+    // 7. Filter settings, shared by both sides.
+    ZorFilter::Settings fs;
+    {
+        const double cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
+        const double cutoff = poolRamp (kCutoffDest, modlaw::unipolar (cutoffNorm, m (kCutoffDest))) + filterEnv;
+        fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
+
+        auto* res = processor.getParam (Param::FILRES);
+        const double resNorm = poolRamp (kResonanceDest, modlaw::unipolar (processor.normalisedValue (Param::FILRES), m (kResonanceDest)));
+        fs.resonance = clampT ((double) res->convertFrom0to1 ((float) clampT (resNorm, 0.0, 1.0)), 1.0, 10.0);
+
+        auto* drive = processor.getParam (Param::FILOD);
+        const double driveNorm = poolRamp (kDriveDest, modlaw::unipolar (processor.normalisedValue (Param::FILOD), m (kDriveDest)));
+        fs.drive = drive->convertFrom0to1 ((float) clampT (driveNorm, 0.0, 1.0));
+    }
+
+    // 8. Filters.
+    const double fl = filters[0].process (sumL, fs);
+    const double fr = filters[1].process (sumR, fs);
+
+    // 9. Master pan and gain.
+    const double masterPan = poolRamp (kPanDest, modlaw::bipolar (param (Param::MAINPAN), m (kPanDest)));
+    const double masterGain = poolRamp (kGainDest, modlaw::unipolar (param (Param::MAINAMP), m (kGainDest)));
+    const double common = amp * gain * masterGain;
+    outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
+    outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));
+
+    return ! ended;
+}
 
 template <typename Sample>
-void ZorVoice::render (juce::AudioBuffer<Sample>&, int, int)
+void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples)
 {
     if (haltRequest.exchange (false))
     {
-        clearCurrentNote();
-        sounding = false;
+        endNote();
+        return;
+    }
+    if (! sounding.load())
+        return;
+
+    beginBlock();
+    const bool stereo = buffer.getNumChannels() >= 2;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const int index = startSample + j;
+        double l = 0.0, r = 0.0;
+        const bool goesOn = renderSample (index, l, r);
+
+        buffer.addSample (0, index, (Sample) l);
+        if (stereo)
+            buffer.addSample (1, index, (Sample) r);
+
+        if (! goesOn)
+        {
+            endNote();
+            return;
+        }
     }
 }
 

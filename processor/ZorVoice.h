@@ -1,14 +1,28 @@
 #pragma once
 
+#include <array>
+
+#include "engine/Biquad.h"
+#include "engine/CADSREnvL.h"
+#include "engine/CWTOscState.h"
+#include "engine/UnisonTables.h"
+#include "engine/ZorFilter.h"
 #include "processor/ZorvaneSynth.h"
 
 class ZorvaneV2AudioProcessor;
+class Oscillator;
 
-// Renders one note.
+// Renders one note: four wave oscillators (unison stack, pan, two-band equaliser each), summed in
+// stereo, through a pair of voice filters, shaped by the amplitude envelope, velocity, master pan
+// and gain. Runs the per-voice modulation pass every sample. Nothing here allocates while
+// rendering: all state is held by value.
 class ZorVoice : public ZorVoiceBase
 {
 public:
-    explicit ZorVoice (ZorvaneV2AudioProcessor& p) : processor (p) {}
+    static constexpr int kNumOscillators = 4;
+    static constexpr int kFirstWaveOscillator = 2; // index of wave oscillator 1 in the processor
+
+    explicit ZorVoice (ZorvaneV2AudioProcessor& p);
 
     bool canPlaySound (juce::SynthesiserSound* s) override { return dynamic_cast<ZorSound*> (s) != nullptr; }
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
@@ -21,11 +35,66 @@ public:
     void changeVoicePitch (int newNote, int oldNote) override;
     void quickRelease() override;
 
+    // Sample-instrument playback ratio for a key (the glide note when not 0, else the note),
+    // semitones and fine tune: (zone rate / rate) * f / freq(zone root), f = freq(key + semis +
+    // fine) held within 10 Hz .. rate / 2.
+    static double sampleIncrement (const Oscillator& osc, int zone, double note, double glideNote, double semis,
+                                   double fine, double sampleRate) noexcept;
+
+    // Glide note of the current sample (0 when not gliding), for inspection.
+    double getGlideNote() const noexcept { return glideNote; }
+    double getIncrement (int osc) const noexcept { return oscs[(size_t) osc].state.increment; }
+
 private:
+    struct OscVoice
+    {
+        CWTOscState state;
+        UnisonTables::RatioList ratios;
+        std::array<float, CWTOscState::kMaxUnison> randomPhase {};
+
+        // Equaliser: low and high shelf per side; the unison stack's 10 kHz shelves.
+        Biquad lowL, lowR, highL, highR, stackL, stackR;
+        juce::LinearSmoothedValue<float> eqLow, eqHigh, level;
+        float shelvedLow = -1.0f, shelvedHigh = -1.0f;
+
+        // Pitch cache: inputs of the last increment.
+        double cKey = -1.0e9, cSemis = 0.0, cFine = 0.0;
+        bool cValid = false;
+    };
+
     template <typename Sample>
     void render (juce::AudioBuffer<Sample>&, int startSample, int numSamples);
 
+    void beginBlock() noexcept;
+    // One sample into (left, right); returns false when the note has ended after this sample.
+    bool renderSample (int blockIndex, double& left, double& right) noexcept;
+
+    void setShelves (OscVoice& o, float low, float high) noexcept;
+    void updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept;
+    double processGlide() noexcept;
+    void endNote() noexcept;
+
+    double m (int destination) const noexcept;
+    float param (int index) const noexcept;
+    float poolRamp (int destination, double target) noexcept;
+
     ZorvaneV2AudioProcessor& processor;
+    std::array<OscVoice, kNumOscillators> oscs;
+    std::array<ZorFilter, 2> filters;
+    std::array<CADSREnvLState, 6> envStates;
+
     int note = 0;
     float velocity = 0.0f;
+    double gain = 0.0; // 0.5 * velocity
+    double pitchWheel = 0.0, modWheel = 0.0;
+    double sampleRate = 44100.0;
+
+    // Glide: frequencies in single precision; -1 means no glide set.
+    float glideCurrent = -1.0f, glideTarget = -1.0f, glideStart = -1.0f;
+    int glideStartNote = 0, glideTargetNote = 0;
+    double glideFraction = 0.0;
+    double glideNote = 0.0;
+
+    juce::LinearSmoothedValue<float> sustainRamp;
+    juce::Random random;
 };

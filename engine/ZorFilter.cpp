@@ -1,0 +1,75 @@
+#include "engine/ZorFilter.h"
+
+#include <algorithm>
+
+namespace
+{
+// FILTYP to the design's response.
+constexpr int kLadderResponses[] = { MoogFilter::kLowPass2, MoogFilter::kHighPass2, MoogFilter::kBandPass2,
+                                     MoogFilter::kLowPass4, MoogFilter::kHighPass4, MoogFilter::kBandPass4 };
+constexpr int kSvfResponses[] = { SVFFilter::kLowPass, SVFFilter::kHighPass, SVFFilter::kBandPass };
+} // namespace
+
+void ZorFilter::setSampleRate (double rate)
+{
+    ladder.setSampleRate (rate);
+    svf.setSampleRate (rate);
+    hasSettings = false;
+}
+
+void ZorFilter::setType (int newType)
+{
+    const int t = std::clamp (newType, 0, kNumTypes - 1);
+    if (t == filterType)
+        return;
+
+    filterType = t;
+    if (t <= 5)
+    {
+        design = Design::kLadder;
+        ladder.setType (kLadderResponses[t]);
+    }
+    else if (t <= 8)
+    {
+        design = Design::kStateVariable;
+        svf.type = kSvfResponses[t - 6];
+    }
+    else
+    {
+        design = Design::kSilent;
+    }
+
+    // The design switched to may hold coefficients of older settings.
+    hasSettings = false;
+}
+
+template <typename Filter>
+double ZorFilter::run (Filter& f, double x, const Settings& s)
+{
+    f.setCutoff (s.cutoff);
+    f.setQControl (s.resonance);
+    f.setDrive (s.drive);
+
+    // The sum is what is stored, but each value is compared: opposite changes can cancel in a sum.
+    const double sum = s.cutoff + s.resonance + s.drive;
+    if (! hasSettings || sum != lastSettingsSum || s.cutoff != last.cutoff || s.resonance != last.resonance
+        || s.drive != last.drive)
+    {
+        f.update();
+        lastSettingsSum = sum;
+        last = s;
+        hasSettings = true;
+    }
+    return f.process (x);
+}
+
+double ZorFilter::process (double x, const Settings& s)
+{
+    switch (design)
+    {
+        case Design::kLadder:        return run (ladder, x, s);
+        case Design::kStateVariable: return run (svf, x, s);
+        case Design::kSilent:
+        default:                     return 0.0;
+    }
+}
