@@ -15,6 +15,9 @@ ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
     modMatrix.clearAll();
     for (auto& l : outputLevel)
         l = -100.0f;
+    // Meters rest at the floor, not at full scale, until the first sound.
+    for (auto& m : meterSmoothers)
+        m.setCurrentAndTargetValue (-100.0f);
     initSynth();
 }
 
