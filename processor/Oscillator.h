@@ -3,45 +3,107 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-// One oscillator slot shared by all voices (two LFOs, four wave oscillators).
-// Interface used by the processor's parameter handling; the sound generation is added with the
-// voice engine.
+#include "engine/CWTOscState.h"
+#include "engine/CycleOsc.h"
+#include "engine/EVOsc.h"
+#include "engine/SFLoader.h"
+
+// One oscillator slot shared by all voices (two LFOs, four wave oscillators). It owns the wave
+// data and settings; the running state of each voice is a CWTOscState the voice passes in.
+// Settings written per sample by the voices (levels, FM amount and rate) are plain fields: the
+// voices render one after another on the audio thread.
 class Oscillator
 {
 public:
-    // Source types.
     enum Source : int { kBasic = 0, kWavetable = 1, kSample = 2 };
 
+    // FM ratio modes: 1 musical intervals, 2 free semitones, 3 octaves, 4 ratio of the carrier.
+    enum FmMode : int { kFmIntervals = 1, kFmSemitones = 2, kFmOctaves = 3, kFmRatio = 4 };
+
+    Oscillator();
+
+    //==============================================================================
+    // One sample of the main voice into (left, right). `allowLinear` is passed to the
+    // sample-instrument player. An inactive oscillator gives 0 on both sides.
+    void process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept;
+
+    // One sample of the unison stack, added into (leftSum, rightSum). The voice advances the
+    // unison phases; state.unisonWidth is the stereo width.
+    void cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept;
+
+    // 2048 consecutive outputs of process with `state` (for display), or for a sample
+    // instrument the left points of the zone for key 60, velocity 127. Message thread only.
+    juce::Array<double> getSampleArray (CWTOscState& state);
+
+    //==============================================================================
     void setActive (bool shouldBeActive) noexcept { active = shouldBeActive; }
     bool isActive() const noexcept { return active.load(); }
 
-    // Plays built-in shape `index` (0 sine, 1 triangle, 2 saw, 3 square, 5 noise) of the
-    // basic-shape generator.
-    void setBasicWave (int index) noexcept { basicWave = index; sourceType = kBasic; }
-    int getBasicWave() const noexcept { return basicWave.load(); }
+    // Plays built-in shape `index` (0 sine, 1 triangle, 2 saw, 3 square, 5 noise, 6 silence).
+    void setBasicWave (int index) noexcept;
+    int getBasicWave() const noexcept { return basic.waveIndex.load(); }
 
-    // Loads a single-cycle wave as the custom wavetable (band-limited per note when asked).
-    void loadArray (const juce::Array<double>& samples, bool bandLimit)
-    {
-        const juce::ScopedLock sl (waveLock);
-        customWave = samples;
-        customBandLimited = bandLimit;
-        sourceType = kWavetable;
-    }
+    // Loads a single-cycle wave as the custom wavetable (band-limited per note when asked)
+    // under the oscillator's lock, and makes it the source.
+    void loadArray (const juce::Array<double>& samples, bool bandLimit);
 
-    void unloadSample() noexcept { if (sourceType == kSample) sourceType = kBasic; }
-    void updateNoiseFilter() noexcept {}
+    // Loads a sample instrument and makes it the source; false when the file is unusable.
+    bool loadSample (const juce::String& path);
+    void unloadSample();
 
+    void updateNoiseFilter() noexcept { basic.updateNoiseFilter(); }
     int getSourceType() const noexcept { return sourceType.load(); }
+    void setSourceType (int type) noexcept { sourceType = type; }
     void setPlainTable (bool plain) noexcept { plainTable = plain; }
+    bool getPlainTable() const noexcept { return plainTable.load(); }
 
-    juce::Array<double> customWave;
-    bool customBandLimited = false;
-    bool plainTable = false;
+    // Regenerates the basic-shape generator's binding (and display lists).
+    void genTables (bool keepLists) { basic.genTables (keepLists); }
+
+    // The voice's playback rate: table selection, FM and the noise filter follow it.
+    void setSampleRate (double rate) noexcept;
+
+    // Interpolation of the custom wave and the basic shapes: 2 cubic, 1 linear, 0 none.
+    void setInterpolation (int mode) noexcept;
+
+    // Level of the current source (basic amplitude, wavetable amplitude or player gain).
+    void setLevel (double level) noexcept;
+
+    // FM settings (the voices write them every block or sample).
+    void setFm (double amount, float rate) noexcept { fm.amount = amount; fmRate = rate; }
+    void setFmMode (int mode) noexcept { fmMode = mode; }
+    void setFmType (int wave) noexcept { fm.osc.waveIndex = wave; }
+    double getFmAmount() const noexcept { return fm.amount; }
+
+    void setStartPhase (float phase) noexcept { startPhase = phase; }
+
+    //==============================================================================
+    // Modulator semitones of FM mode 1 for h = (int)(rate * 48).
+    static int fmIntervalSemitones (int h) noexcept;
+
+    float referenceFrequency = 0.0f; // freq(60)
+    EVOsc basic;
+    struct FmModulator
+    {
+        EVOsc osc;
+        double amount = 0.0;
+    } fm;
+    CycleOsc custom;
+    std::atomic<int> interpolation { 1 };
+    double tableSampleRate = 44100.0;
+    double amplitude = 0.8;
+    SFLoader sampler;
+    float sampleRate = 44100.0f;
+    float fmRate = 0.0f;
+    std::atomic<int> fmMode { kFmIntervals };
+    float startPhase = 0.0f;
 
 private:
+    // Phase offset 0.2 * m * amount from one modulator sample; steps the modulator.
+    double fmOffset (CWTOscState& state) noexcept;
+
+    std::atomic<bool> plainTable { false };
     std::atomic<bool> active { true };
-    std::atomic<int> basicWave { 0 };
     std::atomic<int> sourceType { kBasic };
     juce::CriticalSection waveLock;
 };

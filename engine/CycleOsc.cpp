@@ -1,0 +1,66 @@
+#include "engine/CycleOsc.h"
+
+#include "engine/Harmonics.h"
+#include "engine/PitchTable.h"
+#include "engine/TableRead.h"
+
+#include <algorithm>
+
+CycleOsc::CycleOsc() : tables ((size_t) kNumTables * kLength, 0.0) {}
+
+void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
+{
+    std::vector<double> cycle ((size_t) kLength, 0.0);
+    const int n = samples.size();
+    if (n > 0)
+        for (int i = 0; i < kLength; ++i)
+            cycle[(size_t) i] = samples[(int) ((juce::int64) i * n / kLength)];
+
+    std::vector<double> built ((size_t) kLength);
+    for (int note = 0; note < kNumTables; ++note)
+    {
+        if (bandLimit)
+            Harmonics::bandLimit (cycle.data(), note, built.data());
+        else
+            built = cycle;
+        // A playing note may read while the tables are replaced one by one.
+        std::copy (built.begin(), built.end(), tables.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
+    }
+}
+
+int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
+{
+    const double f = sampleRate * state.increment;
+    if (f != state.cycleTableFreq)
+    {
+        state.cycleTableFreq = f;
+        const int n = PitchTable::note (f);
+        state.cycleTableNote = n < 1 ? kFallbackNote : std::min (n, kNumTables - 1);
+    }
+    return state.cycleTableNote;
+}
+
+double CycleOsc::process (CWTOscState& state, double sampleRate) noexcept
+{
+    TableRead::wrapPhase (state.phase);
+    const double* t = table (tableNote (state, sampleRate));
+    const double u = state.phase * kLength;
+
+    double out = 0.0;
+    switch (interpolation.load (std::memory_order_relaxed))
+    {
+        case 2: out = TableRead::cubic (t, u) * amplitude * 0.8; break;
+        case 1: out = TableRead::linear (t, u) * amplitude; break;
+        case 0: out = TableRead::none (t, u) * amplitude; break;
+        default: break;
+    }
+
+    state.phase += state.increment;
+    return TableRead::clampUnit (out);
+}
+
+double CycleOsc::unisonValue (const CWTOscState& state, float phase) const noexcept
+{
+    const int index = (int) std::min ((double) phase * kLength, (double) kLength) & (kLength - 1);
+    return table (state.cycleTableNote)[index] * amplitude;
+}

@@ -1,0 +1,143 @@
+#include "engine/EVOsc.h"
+
+#include "engine/Generate.h"
+#include "engine/Harmonics.h"
+#include "engine/PitchTable.h"
+#include "engine/TableRead.h"
+
+#include <cmath>
+
+namespace
+{
+juce::Array<double> basicCycle (int shape)
+{
+    switch (shape)
+    {
+        case EVOsc::kSine: return Generate::Sine ((float) EVOsc::kLength);
+        case EVOsc::kTriangle: return Generate::Triangle ((float) EVOsc::kLength);
+        case EVOsc::kSaw: return Generate::Saw ((float) EVOsc::kLength);
+        case EVOsc::kSquare: return Generate::Square ((float) EVOsc::kLength);
+        default: return {};
+    }
+}
+
+EVOsc::Tables buildTables()
+{
+    EVOsc::Tables t;
+    for (int shape = 0; shape < 4; ++shape)
+    {
+        const auto cycle = basicCycle (shape);
+        for (int i = 0; i < EVOsc::kLength; ++i)
+            t.plain[(size_t) shape][(size_t) i] = cycle[i];
+    }
+
+    t.bandLimited.assign ((size_t) 3 * EVOsc::kNumNotes * EVOsc::kLength, 0.0);
+    for (int shape = 1; shape <= 3; ++shape)
+        for (int note = 0; note < EVOsc::kNumNotes; ++note)
+            Harmonics::bandLimit (t.plain[(size_t) shape].data(), note, const_cast<double*> (t.band (shape, note)));
+    return t;
+}
+} // namespace
+
+const EVOsc::Tables& EVOsc::sharedTables()
+{
+    static const Tables tables = buildTables();
+    return tables;
+}
+
+EVOsc::EVOsc()
+{
+    genTables (false);
+    updateNoiseFilter();
+}
+
+void EVOsc::genTables (bool keepLists)
+{
+    tables = &sharedTables();
+    if (keepLists)
+        for (int shape = 0; shape < 4; ++shape)
+            sampleLists[(size_t) shape] = basicCycle (shape);
+}
+
+void EVOsc::setSampleRate (double newRate) noexcept
+{
+    if (newRate > 0.0 && newRate != sampleRate)
+    {
+        sampleRate = newRate;
+        updateNoiseFilter();
+    }
+}
+
+void EVOsc::updateNoiseFilter() noexcept
+{
+    noiseCoeff = std::exp (-2.0 * juce::MathConstants<double>::pi * 10.0 / sampleRate);
+}
+
+int EVOsc::bandNote (CWTOscState& state) const noexcept
+{
+    const double f = sampleRate * state.increment;
+    if (f != state.tableFreq)
+    {
+        state.tableFreq = f;
+        state.tableNote = juce::jlimit (0, kNumNotes - 1, PitchTable::note (f));
+    }
+    return state.tableNote;
+}
+
+double EVOsc::process (CWTOscState& state, bool useModulatorPhase, bool forcePlain) noexcept
+{
+    double& phase = useModulatorPhase ? state.fmPhase : state.phase;
+    const double increment = useModulatorPhase ? state.fmIncrement : state.increment;
+    TableRead::wrapPhase (phase);
+
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    double out = 0.0;
+
+    if (wave == kNoise)
+    {
+        // w in (-1, 0]; subtracting its 10 Hz low-pass removes the offset.
+        const double w = (double) (random.nextInt() & 0x7fffffff) * -4.656612873077393e-10 * amplitude;
+        noiseState = noiseState * noiseCoeff + w * (1.0 - noiseCoeff);
+        out = w - noiseState;
+    }
+    else if (wave == kSilence || wave < 0 || wave > kSilence)
+    {
+        out = 0.0;
+    }
+    else if (wave == kSine || forcePlain || useModulatorPhase)
+    {
+        out = TableRead::linear (tables->plain[(size_t) wave].data(), phase * kLength) * amplitude;
+    }
+    else if (wave >= kTriangle && wave <= kSquare)
+    {
+        const double* table = tables->band (wave, bandNote (state));
+        const double u = phase * kLength;
+        switch (interpolation.load (std::memory_order_relaxed))
+        {
+            case 2: out = TableRead::cubic (table, u); break;
+            case 1: out = TableRead::linear (table, u); break;
+            case 0: out = TableRead::none (table, u); break;
+            default: out = 0.0; break;
+        }
+        out *= amplitude * 0.8;
+    }
+
+    phase += increment;
+    return TableRead::clampUnit (out);
+}
+
+double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    if (wave == kSine)
+        return tables->plain[0][(size_t) (((int) (phase * kLength)) & kMask)] * amplitude;
+
+    if (wave >= kTriangle && wave <= kSquare)
+    {
+        const double p = juce::jlimit (0.0, 1.0, phase);
+        const double v = tables->band (wave, bandNote (state))[((int) (p * kLength)) & kMask];
+        // The amplitude enters twice for these shapes in the stack.
+        return v * amplitude * 0.8 * amplitude;
+    }
+    return 0.0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "engine/CWTOscState.h"
+
+// Basic-shape generator: sine, triangle, saw, square (plain and band-limited per MIDI note),
+// noise and silence. The tables never change, so every generator reads one shared set built
+// on first use.
+class EVOsc
+{
+public:
+    static constexpr int kLength = 2048;
+    static constexpr int kMask = kLength - 1;
+    static constexpr int kNumPlain = 6;
+    static constexpr int kNumNotes = 128;
+
+    enum Wave : int { kSine = 0, kTriangle, kSaw, kSquare, kSilentTable, kNoise, kSilence };
+
+    // Plain tables 0 sine, 1 triangle, 2 saw, 3 square, 4 and 5 zero; band-limited sets of 128
+    // notes for triangle, saw and square.
+    struct Tables
+    {
+        std::array<std::array<double, kLength>, kNumPlain> plain {};
+        std::vector<double> bandLimited; // [shape - 1][note][sample]
+
+        const double* band (int shape, int note) const noexcept
+        {
+            return bandLimited.data() + ((size_t) (shape - 1) * kNumNotes + (size_t) note) * kLength;
+        }
+    };
+
+    // Built once (thread-safe function-local static), then read-only.
+    static const Tables& sharedTables();
+    static constexpr size_t tableBytes() noexcept
+    {
+        return sizeof (double) * kLength * (kNumPlain + 3 * kNumNotes);
+    }
+
+    EVOsc();
+
+    // Binds the shared tables; with `keepLists` also keeps the four basic cycles as sample
+    // lists for display.
+    void genTables (bool keepLists);
+
+    // One sample on the main phase, or on the FM modulator phase; `forcePlain` reads the plain
+    // tables (the LFOs, the FM modulator). Output in [-1, 1]; the phase advances.
+    double process (CWTOscState& state, bool useModulatorPhase, bool forcePlain) noexcept;
+
+    // One unison voice's value at `phase`, without interpolation.
+    double processBandlimited (CWTOscState& state, double phase) noexcept;
+
+    void setSampleRate (double newRate) noexcept;
+    // One-pole low-pass at 10 Hz that takes the DC off the noise: a = exp(-2 pi 10 / rate).
+    void updateNoiseFilter() noexcept;
+
+    std::atomic<int> waveIndex { kSine };
+    std::atomic<int> interpolation { 1 }; // 2 cubic, 1 linear, 0 none
+    double amplitude = 0.8;
+    double sampleRate = 44100.0;
+
+    std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
+
+private:
+    int bandNote (CWTOscState& state) const noexcept;
+
+    const Tables* tables = nullptr;
+    double noiseCoeff = 0.0;
+    double noiseState = 0.0;
+    juce::Random random;
+};

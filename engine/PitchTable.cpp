@@ -1,0 +1,33 @@
+#include "engine/PitchTable.h"
+
+#include <cmath>
+
+namespace PitchTable
+{
+const juce::dsp::LookupTableTransform<float>& pow2Approx()
+{
+    // Function-local static: built once, thread-safe, before the first voice asks for it.
+    static const juce::dsp::LookupTableTransform<float> table (
+        [] (float n) { return std::pow (2.0f, (n - 69.0f) / 12.0f); }, 0.0f, 127.0f, 2048);
+    return table;
+}
+
+double freq (double n) noexcept
+{
+    const float clamped = (float) juce::jlimit (0.0, 127.0, n);
+    return 440.0 * (double) pow2Approx().processSampleUnchecked (clamped);
+}
+
+double exactNote (double hz) noexcept
+{
+    return hz > 0.0 ? std::log2 (hz / 440.0) * 12.0 + 69.0 : 0.0;
+}
+
+int note (double hz) noexcept
+{
+    if (! (hz > 0.0))
+        return 0;
+    // nearbyint rounds halves to even in the default rounding mode.
+    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exactNote (hz)));
+}
+} // namespace PitchTable

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Note numbers to Hz and back. The forward direction reads a 2048-point table of
+// 2^((n - 69) / 12) over notes 0..127 (linear interpolation), built once and shared.
+namespace PitchTable
+{
+// The shared table of 2^((n - 69) / 12), n = 0..127.
+const juce::dsp::LookupTableTransform<float>& pow2Approx();
+
+// Hz of a (fractional) note: 440 * table(clamp(n, 0, 127)).
+double freq (double note) noexcept;
+
+// Nearest note of a frequency: round(log2(f / 440) * 12 + 69), halves to even; 0 for f <= 0.
+int note (double hz) noexcept;
+
+// Unrounded note of a frequency, 0 for f <= 0 (the FM carrier's note).
+double exactNote (double hz) noexcept;
+} // namespace PitchTable

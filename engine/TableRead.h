@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cmath>
+
+// Reading a 2048-point single-cycle table at a phase, shared by the basic shapes and the
+// custom wavetable. Indices are always taken modulo the length, so phase 1.0 reads sample 0.
+namespace TableRead
+{
+constexpr int kLength = 2048;
+constexpr int kMask = kLength - 1;
+
+// Keeps a phase in (0, 1]: at or above 1 it drops by one, at or below 0 it rises by one.
+inline void wrapPhase (double& phase) noexcept
+{
+    if (phase >= 1.0)
+        phase -= 1.0;
+    if (phase <= 0.0)
+        phase += 1.0;
+    if (phase > 1.0 || phase <= 0.0) // far outside (a huge FM offset): fold properly
+    {
+        phase -= std::floor (phase);
+        if (phase <= 0.0)
+            phase += 1.0;
+    }
+}
+
+// Four-point cubic (Catmull-Rom) through s1 at t = 0 and s2 at t = 1, points s0..s3 at
+// floor(u) + 0..3.
+inline double cubic (const double* table, double u) noexcept
+{
+    const double fl = std::floor (u);
+    const int i = (int) fl;
+    const double t = u - fl;
+    const double s0 = table[i & kMask], s1 = table[(i + 1) & kMask];
+    const double s2 = table[(i + 2) & kMask], s3 = table[(i + 3) & kMask];
+    const double c = (s2 - s0) * 0.5;
+    const double w = s1 - s2 + c;
+    const double d = (s3 - s1) * 0.5 + (s1 - s2) + w;
+    return ((d * t - (w + d)) * t + c) * t + s1;
+}
+
+// s[i] + (s[i + 1] - s[i]) * t.
+inline double linear (const double* table, double u) noexcept
+{
+    const double fl = std::floor (u);
+    const int i = (int) fl;
+    const double t = u - fl;
+    const double a = table[i & kMask];
+    return a + (table[(i + 1) & kMask] - a) * t;
+}
+
+inline double none (const double* table, double u) noexcept
+{
+    return table[((int) std::floor (u)) & kMask];
+}
+
+inline double clampUnit (double x) noexcept { return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x); }
+} // namespace TableRead

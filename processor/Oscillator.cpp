@@ -1,0 +1,223 @@
+#include "processor/Oscillator.h"
+
+#include "engine/PitchTable.h"
+
+Oscillator::Oscillator()
+{
+    referenceFrequency = (float) PitchTable::freq (60.0);
+}
+
+//==============================================================================
+int Oscillator::fmIntervalSemitones (int h) noexcept
+{
+    // Ratio steps snapped to consonant intervals (octave, twelfth, two octaves, ...).
+    if (h <= 0) return h;
+    if (h <= 12) return 12;
+    if (h <= 19) return 19;
+    if (h <= 24) return 24;
+    if (h <= 29) return 29;
+    if (h <= 31) return 31;
+    if (h <= 36) return 36;
+    if (h <= 41) return 41;
+    if (h <= 43) return 43;
+    if (h <= 45) return 45;
+    if (h <= 48) return 48;
+    return h; // 49 and above
+}
+
+double Oscillator::fmOffset (CWTOscState& state) noexcept
+{
+    // Carrier note g, unrounded, cached per carrier frequency.
+    const double f = state.increment * (double) sampleRate;
+    if (f != state.fmCarrierFreq)
+    {
+        state.fmCarrierFreq = f;
+        state.fmCarrierNote = PitchTable::exactNote (f);
+    }
+    const double g = state.fmCarrierNote;
+    const double rate = (double) fmRate;
+
+    double modNote = 0.0;
+    bool byNote = true;
+    switch (fmMode.load (std::memory_order_relaxed))
+    {
+        case kFmIntervals: modNote = g + fmIntervalSemitones ((int) (rate * 48.0)); break;
+        case kFmSemitones: modNote = g + rate * 12.0; break;
+        case kFmOctaves: modNote = g + 12.0 * (int) (rate * 2.0); break;
+        case kFmRatio:
+            state.fmIncrement = state.increment * rate;
+            state.fmModNote = -1.0e9; // a later note mode must recompute
+            byNote = false;
+            break;
+        default: byNote = false; break; // the modulator keeps its frequency
+    }
+
+    if (byNote && modNote != state.fmModNote)
+    {
+        state.fmModNote = modNote;
+        state.fmIncrement = PitchTable::freq (modNote) / (double) sampleRate;
+    }
+
+    const double m = fm.osc.process (state, true, true);
+    // ((m * amount) + 1) * 0.4 * 0.5 - 0.2 = 0.2 * m * amount: a phase offset in cycles.
+    return ((m * fm.amount) + 1.0) * 0.4 * 0.5 - 0.2;
+}
+
+void Oscillator::process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept
+{
+    left = right = 0.0;
+    state.fmLastOffset = 0.0;
+    if (! active.load (std::memory_order_relaxed))
+        return;
+
+    if (fm.amount > 0.0)
+    {
+        const double offset = fmOffset (state);
+        state.fmLastOffset = offset;
+        state.phase += offset;
+        state.samplePos[0] += 10.0 * offset;
+        state.samplePos[1] += 10.0 * offset;
+    }
+
+    switch (sourceType.load (std::memory_order_relaxed))
+    {
+        case kWavetable:
+            left = right = custom.process (state, tableSampleRate);
+            break;
+        case kSample:
+            if (sampler.isLoaded())
+                sampler.process (left, right, state.samplePos.data(), state.sampleZone, state.increment,
+                                 startPhase, allowLinear);
+            break;
+        default:
+            left = right = basic.process (state, false, plainTable.load (std::memory_order_relaxed));
+            break;
+    }
+}
+
+void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept
+{
+    if (! active.load (std::memory_order_relaxed))
+        return;
+
+    const int n = juce::jlimit (0, CWTOscState::kMaxUnison, state.unisonCount);
+    const double w = state.unisonWidth;
+
+    // The main voice's modulator sample of this sample moves the whole stack, so the
+    // modulator runs at one step per sample whether or not the stack is on.
+    if (fm.amount > 0.0)
+    {
+        const double offset = state.fmLastOffset;
+        for (int i = 0; i < n; ++i)
+        {
+            state.unisonPhase[(size_t) i] += (float) offset;
+            state.unisonSamplePos[(size_t) i][0] += 10.0 * offset;
+            state.unisonSamplePos[(size_t) i][1] += 10.0 * offset;
+        }
+    }
+
+    const int source = sourceType.load (std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        const bool even = (i % 2) == 0;
+        if (source == kSample)
+        {
+            if (! sampler.isLoaded())
+                return;
+            double l = 0.0, r = 0.0;
+            // The voice advances the unison positions itself.
+            sampler.process (l, r, state.unisonSamplePos[(size_t) i].data(), state.sampleZone, 0.0, startPhase, true);
+            leftSum += l * (even ? 1.0 + w : 1.0 - w);
+            rightSum += r * (even ? 1.0 - w : 1.0 + w);
+            continue;
+        }
+
+        const float phase = state.unisonPhase[(size_t) i];
+        const double v = source == kWavetable ? custom.unisonValue (state, phase)
+                                              : basic.processBandlimited (state, (double) phase);
+        const double e = w * v;
+        leftSum += (even ? v + e : v - e) * 0.8;
+        rightSum += (even ? v - e : v + e) * 0.8;
+    }
+}
+
+juce::Array<double> Oscillator::getSampleArray (CWTOscState& state)
+{
+    juce::Array<double> out;
+    if (sourceType.load() == kSample && sampler.isLoaded() && sampler.getNumZones() > 0)
+    {
+        const auto& zone = sampler.getZone (juce::jlimit (0, sampler.getNumZones() - 1, sampler.findZone (60, 127)));
+        for (float p : zone.channel[0].points)
+            out.add ((double) p);
+        return out;
+    }
+
+    out.ensureStorageAllocated (CycleOsc::kLength);
+    for (int i = 0; i < CycleOsc::kLength; ++i)
+    {
+        double l = 0.0, r = 0.0;
+        process (state, l, r, true);
+        out.add (l);
+    }
+    return out;
+}
+
+//==============================================================================
+void Oscillator::setBasicWave (int index) noexcept
+{
+    basic.waveIndex = index;
+    sourceType = kBasic;
+}
+
+void Oscillator::loadArray (const juce::Array<double>& samples, bool bandLimit)
+{
+    const juce::ScopedLock sl (waveLock);
+    custom.setSamples (samples, bandLimit);
+    sourceType = kWavetable;
+}
+
+bool Oscillator::loadSample (const juce::String& path)
+{
+    const juce::ScopedLock sl (waveLock);
+    const bool ok = sampler.Load (path);
+    if (ok)
+        sourceType = kSample;
+    else if (sourceType.load() == kSample)
+        sourceType = kBasic;
+    return ok;
+}
+
+void Oscillator::unloadSample()
+{
+    const juce::ScopedLock sl (waveLock);
+    sampler.Unload();
+    if (sourceType.load() == kSample)
+        sourceType = kBasic;
+}
+
+void Oscillator::setSampleRate (double rate) noexcept
+{
+    if (! (rate > 0.0))
+        return;
+    tableSampleRate = rate;
+    sampleRate = (float) rate;
+    basic.setSampleRate (rate);
+    fm.osc.setSampleRate (rate);
+}
+
+void Oscillator::setInterpolation (int mode) noexcept
+{
+    interpolation = mode;
+    custom.interpolation = mode;
+    basic.interpolation = mode;
+}
+
+void Oscillator::setLevel (double level) noexcept
+{
+    switch (sourceType.load (std::memory_order_relaxed))
+    {
+        case kWavetable: amplitude = level; custom.amplitude = level; break;
+        case kSample: sampler.gain.store (level, std::memory_order_relaxed); break;
+        default: basic.amplitude = level; break;
+    }
+}
