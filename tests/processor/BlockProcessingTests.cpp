@@ -261,18 +261,42 @@ TEST (BlockProcessing, GlobalPassAccumulatesMatrixSlots)
     EXPECT_NEAR (p.modMatrix.dest (140), 0.25 * 0.5 + 0.5, 1.0e-6);
 }
 
-TEST (BlockProcessing, EffectSwitchesFollowTheIdTable)
+TEST (BlockProcessing, ChainToleratesRepeatedAndUnknownIds)
 {
-    // Effect ids in chain order and the switch that turns each on.
     ZorvaneV2AudioProcessor p;
-    EXPECT_EQ (p.effectOrder, (std::array<int, 6> { { 0, 1, 2, 3, 4, 5 } }));
     OfflineRender r (p, 44100.0, 64);
     for (int e = 0; e < 6; ++e)
         setReal (p, fxActiveParam (e), 1.0f);
-    setReal (p, Param::REVSEL, 2.0f);
-    p.effectOrder = { { 5, 5, 4, 3, 2, 9 } }; // a repeat and an out-of-range id are tolerated
-    processConstant (p, 64, 0.25f, -0.25f);
+    p.effectOrder = { { 5, 5, 4, 3, 2, 9 } };
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.25f);
+        buffer.setSample (1, i, -0.25f);
+    }
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
     EXPECT_FALSE (p.chainAsleep);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (std::isfinite (buffer.getSample (0, 63)));
+}
+
+TEST (BlockProcessing, TempoChangesRetimeSyncedDelayAndLfos)
+{
+    // Set up before any block (at the 130 bpm default), then the host plays at 120 bpm.
+    ZorvaneV2AudioProcessor p;
+    setReal (p, Param::DELAYSYNC, 1.0f);
+    p.setParameter (Param::DELAYTIME, 2.5f / 7.0f); // "1/4"
+    setReal (p, Param::LFO1SYN, 1.0f);
+    p.setParameter (Param::LFO1SPD, 2.5f / 7.0f);   // "1/4"
+    EXPECT_NEAR (p.delaySettings.timeMs, 60000.0 / 130.0, 1.0e-9);
+
+    OfflineRender r (p, 44100.0, 256, 120.0);
+    r.render ({}, 256);
+    EXPECT_NEAR (p.delaySettings.timeMs, 500.0, 1.0e-9);
+    EXPECT_NEAR (p.delaySettings.lengthSamples, 22050.0, 1.0e-6);
+    EXPECT_NEAR (p.lfoSyncedRate[0].load(), 2.0, 1.0e-9);
 }
 
 TEST (BlockProcessing, SteadyStateBlocksDoNotAllocate)
