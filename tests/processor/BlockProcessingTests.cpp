@@ -28,6 +28,7 @@ struct RecordingVoice : public ZorVoiceBase
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
+    using ZorVoiceBase::renderNextBlock;
 
     std::vector<std::pair<int, int>>& log;
 };
