@@ -4,7 +4,7 @@
 
 // Zero-delay-feedback one-pole (trapezoidal integrator):
 //   v = (x - s) * alpha;  lp = v + s;  s = lp + v;  hp = x - lp
-// The input gain and feedback terms are used by ladders built from it; neutral by default.
+// The input gain and the additive feedback input are neutral (1 and 0) inside the ladder.
 class OnePoleFilter : public cFilter
 {
 public:
@@ -13,7 +13,7 @@ public:
     double alpha = 1.0;
     double beta = 0.0;        // weight of this stage's state in a ladder's feedback sum
     double inputGain = 1.0;
-    double feedbackGain = 0.0;
+    double feedbackInput = 0.0;
     double state = 0.0;
 
     OnePoleFilter() { type = kLowPass; }
@@ -31,7 +31,7 @@ public:
 
     double processLowPass (double x) noexcept
     {
-        const double v = (x * inputGain + feedbackGain * state - state) * alpha;
+        const double v = (x * inputGain + feedbackInput - state) * alpha;
         const double lp = v + state;
         state = lp + v;
         return lp;

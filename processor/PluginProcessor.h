@@ -124,6 +124,9 @@ public:
     // Note of the most recently stopped voice: where the next note's glide starts (0 at first).
     std::atomic<int> lastStoppedNote { 0 };
 
+    // Running state of LFO 1 and LFO 2 (oscillators 0 and 1).
+    std::array<CWTOscState, 2> lfoStates;
+
     // Restarts an LFO's cycle (LFO retrigger at note start).
     void resetLfoPhase (int lfo) noexcept;
 
@@ -216,16 +219,8 @@ private:
     std::array<juce::LinearSmoothedValue<float>, 2> meterSmoothers;
     int meterClock = 0;
 
-    struct LfoRunState
-    {
-        double phase = 0.0;     // cycles, kept in (0, 1]
-        double increment = 0.0; // cycles per sample
-    };
-    std::array<LfoRunState, 2> lfoStates;
-
     void silenceAllNotes();
     void runLfos (int numSamples) noexcept;
-    double nextLfoSample (int lfo, double depth) noexcept;
     void runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void readTempo();
     void takeMidi (juce::MidiBuffer& incoming);

@@ -15,6 +15,9 @@ ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
     modMatrix.clearAll();
     for (auto& l : outputLevel)
         l = -100.0f;
+    // Meters rest at the floor, not at full scale, until the first sound.
+    for (auto& m : meterSmoothers)
+        m.setCurrentAndTargetValue (-100.0f);
     initSynth();
 }
 
@@ -95,6 +98,8 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     for (auto& e : envelopes)
         e.setSampleRate (currentSampleRate);
+    for (int lfo = 0; lfo < 2; ++lfo)
+        oscillators[(size_t) lfo].setSampleRate (currentSampleRate);
 
     // The first block always counts as a tempo change, so synced times follow the host at once.
     lastPositionInfo.bpm = 0.0;

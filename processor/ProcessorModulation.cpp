@@ -39,20 +39,6 @@ void ZorvaneV2AudioProcessor::resetLfoPhase (int lfo) noexcept
         lfoStates[(size_t) lfo].phase = 0.0;
 }
 
-double ZorvaneV2AudioProcessor::nextLfoSample (int lfo, double depth) noexcept
-{
-    // Sine with the oscillator's phase convention: wrapped into (0, 1], then advanced.
-    auto& s = lfoStates[(size_t) lfo];
-    if (s.phase >= 1.0)
-        s.phase -= 1.0;
-    if (s.phase <= 0.0)
-        s.phase += 1.0;
-
-    const double out = depth * std::sin (juce::MathConstants<double>::twoPi * s.phase);
-    s.phase += s.increment;
-    return juce::jlimit (-1.0, 1.0, out);
-}
-
 void ZorvaneV2AudioProcessor::runLfos (int numSamples) noexcept
 {
     // Both arrays were reserved for the prepared block size; only a larger block grows them.
@@ -61,19 +47,25 @@ void ZorvaneV2AudioProcessor::runLfos (int numSamples) noexcept
 
     const int speedIndex[2] = { Param::LFO1SPD, Param::LFO2SPD };
     const int volumeIndex[2] = { Param::LFO1VOL, Param::LFO2VOL };
-    double depth[2] {};
 
     for (int n = 0; n < 2; ++n)
     {
         const double rate = lfo::rateHz (n, lfoSyncFlag[(size_t) n].load(), lfoSyncedRate[(size_t) n].load(),
                                          paramValue (speedIndex[n]));
         lfoStates[(size_t) n].increment = rate / currentSampleRate;
-        depth[n] = lfo::depth (paramValue (volumeIndex[n]), modMatrix.dest (lfo::kDepthDestination[n]));
+
+        // The depth is the LFO's amplitude whatever it plays (basic shape or custom wave).
+        const double depth = lfo::depth (paramValue (volumeIndex[n]), modMatrix.dest (lfo::kDepthDestination[n]));
+        auto& osc = oscillators[(size_t) n];
+        osc.basic.amplitude = depth;
+        osc.custom.amplitude = depth;
+        osc.amplitude = depth;
     }
 
+    double right = 0.0;
     for (int i = 0; i < numSamples; ++i)
     {
-        lfo1Values[(size_t) i] = nextLfoSample (0, depth[0]);
-        lfo2Values[(size_t) i] = nextLfoSample (1, depth[1]);
+        oscillators[0].process (lfoStates[0], lfo1Values[(size_t) i], right, false);
+        oscillators[1].process (lfoStates[1], lfo2Values[(size_t) i], right, false);
     }
 }
