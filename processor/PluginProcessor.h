@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 
+#include "arp/Arp.h"
 #include "engine/ModulationMatrix.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
@@ -123,6 +124,10 @@ public:
     int phaserVariant = 0;
 
     std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
+
+    // The arpeggiator and its per-sample step level (the "ARP VELOCITY" source).
+    Arp arp;
+    std::vector<double> arpVelocityValues;
 
     // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
     std::array<juce::LinearSmoothedValue<float>, 400> effectSmoothers;
