@@ -17,7 +17,7 @@ constexpr double kSixteenthStepsPerBeat = 4.0;
 // must never sound.
 TEST (ArpPattern, NotesFallOnTheSixteenthGridAndRestartEveryTwoBeats)
 {
-    for (int blockSize : { 512, 100, 37 })
+    for (int blockSize : { 512, 100, 37, 2 })
     {
         SCOPED_TRACE (blockSize);
         Rig rig;
@@ -41,7 +41,14 @@ TEST (ArpPattern, NotesFallOnTheSixteenthGridAndRestartEveryTwoBeats)
             {
                 const double stepStart = (double) s * (double) stepLen;
                 expectedOns.push_back (c * cycle + (juce::int64) std::ceil (stepStart / kSixteenthStepsPerBeat));
-                expectedOffs.push_back (c * cycle + (juce::int64) std::floor ((stepStart + gateLength) / kSixteenthStepsPerBeat));
+                // The end is seen on sample ceil(e / spb) - 1; an end exactly on the next block's
+                // first sample is sent on the last sample of this one.
+                const double e = stepStart + gateLength;
+                const auto seenOn = c * cycle + (juce::int64) std::ceil (e / kSixteenthStepsPerBeat) - 1;
+                auto off = c * cycle + (juce::int64) std::floor (e / kSixteenthStepsPerBeat);
+                if (off > seenOn && off % blockSize == 0)
+                    off = seenOn;
+                expectedOffs.push_back (off);
             }
             // The restart is sent one sample early, or at the very start of a block.
             const auto restartSample = c * cycle + cycle - 1;

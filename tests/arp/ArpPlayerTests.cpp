@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ArpTestRig.h"
 
 using arptest::Rig;
@@ -145,4 +147,35 @@ TEST (ArpVelocityMode, NothingHeldKeepsTheLevels)
     EXPECT_EQ (rig.allNotesOffTimes(), (std::vector<juce::int64> { 512, 1024 }));
     for (double v : rig.levels)
         ASSERT_FLOAT_EQ ((float) v, 0.7f);
+}
+
+// The message thread may replace the clip and the pattern while blocks run: the audio side only
+// ever sees a whole clip, old or new.
+TEST (ArpMidiPlayer, ClipReplacedWhileBlocksRun)
+{
+    Rig rig;
+    rig.blockSize = 64;
+    rig.arp.mode = Arp::modeMidiPlayer;
+    rig.settings.sync = 2; // 64 steps per beat: the clip loops every few blocks
+    rig.press (0, 60);
+
+    std::atomic<bool> done { false };
+    std::thread editor ([&] {
+        for (int round = 0; ! done.load(); ++round)
+        {
+            juce::Array<arp_note> clip;
+            for (int k = 0; k < 1 + round % 200; ++k)
+                clip.add (clipEvent (k % 2 == 0, 40 + k % 40, 1.0f, k * 10, 96));
+            rig.arp.setClip (clip);
+            rig.arp.setNotes ({});
+        }
+    });
+
+    rig.run (44100);
+    done = true;
+    editor.join();
+
+    EXPECT_FALSE (rig.noteOns().empty());
+    for (const auto& e : rig.noteOns())
+        ASSERT_TRUE (e.message.getNoteNumber() >= 40 && e.message.getNoteNumber() < 80);
 }
