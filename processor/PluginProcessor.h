@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/CADSREnvL.h"
+#include "arp/Arp.h"
 #include "engine/ModulationMatrix.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
@@ -156,6 +157,9 @@ public:
     // Effect ids as they appear in effectOrder (slot 0 runs first).
     enum EffectId : int { kReverb = 0, kDelay, kChorus, kPhaser, kDistortion, kEqualiser, kNumEffects };
     std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
+
+    // The arpeggiator; its per-sample step level is arpVelocityValues.
+    Arp arp;
 
     // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
     std::array<juce::LinearSmoothedValue<float>, 400> effectSmoothers;
