@@ -7,6 +7,7 @@ namespace
 {
 constexpr double kPunchQ = 1.0;
 constexpr double kPunchStartGainDb = 1.0;
+constexpr float kDecimateWrap = 1.0f - 1.0e-5f;
 constexpr double kToneSpanHz = 17980.0, kToneFloorHz = 20.0;
 } // namespace
 
@@ -43,9 +44,11 @@ double Distortion::shape (double x) noexcept
         case kDecimate:
         {
             // The wet part keeps one input sample every 99 g + 1 samples and is silent between.
+            // The wrap allows for rounding: a hundred float steps of 0.01 sum to just under 1,
+            // which would keep one sample in 101.
             decimatePhase += (float) (1.0 / (99.0 * g + 1.0));
             double s = 0.0;
-            if (decimatePhase >= 1.0f)
+            if (decimatePhase >= kDecimateWrap)
             {
                 decimatePhase = 0.0f;
                 s = x;
