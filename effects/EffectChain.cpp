@@ -2,6 +2,7 @@
 #include "processor/ParameterTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace quenrith;
 using modlaw::cut;
@@ -15,6 +16,10 @@ constexpr std::array<int, EffectChain::kNumEffects> kSwitchParam { {
     Param::FXACTIVE0 + 2, Param::FXACTIVE0 + 0, Param::FXACTIVE0 + 5 } };
 
 constexpr int kFirstVariantOff = 2; // REVSEL 2 and above skip the reverb
+
+constexpr double kOutputFloor = 1.0e-30;
+
+inline double flushTiny (double x) noexcept { return std::abs (x) < kOutputFloor ? 0.0 : x; }
 
 float defaultOf (int index) { return parameterTable()[(size_t) index].defaultValue; }
 } // namespace
@@ -57,8 +62,12 @@ void EffectChain::process (int effectId, double& l, double& r, const EffectContr
         case kPhaser: processPhaser (l, r, c); break;
         case kDistortion: processDistortion (l, r, c); break;
         case kEqualiser: processEqualiser (l, r, c); break;
-        default: break;
+        default: return;
     }
+    // Tails scaled below the smallest normal float (a cross term at 25 %, a phaser wet half)
+    // would reach the float output as denormals; anything under -600 dB is written as 0.
+    l = flushTiny (l);
+    r = flushTiny (r);
 }
 
 float EffectChain::smoothed (int destination, double target) noexcept
