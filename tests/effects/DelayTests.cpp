@@ -82,12 +82,16 @@ TEST (StereoDelay, NormalEchoReturnsAfterTheDelayTimeDecayingByTheFeedback)
             const auto [at, level] = peakIn (l, k * d - 5, k * d + 50);
             EXPECT_NEAR ((double) at, (double) (k * d), 2.0) << "echo " << k;
             if (k > 1)
+            {
                 EXPECT_NEAR (level / previous, std::abs (fb) / 100.0, 0.01) << "echo " << k;
+            }
             previous = level;
         }
         // Feedback -100 inverts every repeat.
         if (fb < 0)
+        {
             EXPECT_LT (l[peakIn (l, 2 * d - 5, 2 * d + 50).first] * l[peakIn (l, d - 5, d + 50).first], 0.0);
+        }
     }
 }
 
