@@ -9,6 +9,7 @@
 
 #include "engine/CADSREnvL.h"
 #include "arp/Arp.h"
+#include "effects/EffectChain.h"
 #include "engine/ModulationMatrix.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
@@ -71,7 +72,7 @@ public:
 
     // Delay time in ms from DELAYTIME/DELAYSYNC, and pushing a time with the current feedback and mix.
     double delayTimeFromParameters() const;
-    void pushDelaySettings (double timeMs);
+    void pushDelaySettings (double timeMs, bool fromAudioThread = false);
 
     //==============================================================================
     // Wave slots 10010..10015 (custom waves of oscillators 1-4, LFO 1, LFO 2).
@@ -164,6 +165,14 @@ public:
     // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
     std::array<juce::LinearSmoothedValue<float>, 400> effectSmoothers;
 
+    // The six effects; they smooth their settings with the pool above.
+    EffectChain effects { effectSmoothers };
+
+    // The editor's delay sync switch ("UPDATE_DELAY_SYNC_0" / "_1"): clears both delay lines,
+    // pushes the free time (or, synced, the time of the label the delay-time bubble shows) and
+    // sets DELAYSYNC, whose change re-derives the time from the eight note values.
+    void updateDelaySync (bool sync, const juce::String& shownLabel = {});
+
     // Velocity after the VELCURVE law (k 0..1) for an incoming MIDI velocity 1..127.
     static int applyVelocityCurve (int velocity, float k) noexcept;
 
@@ -201,7 +210,12 @@ public:
 private:
     void createParameters();
     void updateLfoSync (int lfo, bool changedSyncSwitch);
-    void updateDelaySettings();
+    void updateDelaySettings (bool fromAudioThread = false);
+    void snapshotParameters() noexcept;
+
+    // Real parameter values of the current block, and what the effects read from them.
+    std::array<float, quenrith::kNumParameters> paramSnapshot {};
+    EffectControls effectControls;
     void applyLfoWave (int lfo, float value);
     void requestPolyMode (bool mono, int voiceCount);
     int countActiveVoices();

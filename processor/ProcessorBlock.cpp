@@ -182,6 +182,10 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (loadState.load() == Loading)
         silenceAllNotes();
 
+    // Requests from the message thread (delay-line clearing, new delay settings) land here.
+    effects.handlePendingRequests();
+    snapshotParameters();
+
     readTempo();
     takeMidi (midi);
 
@@ -203,7 +207,7 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (positionInfo.bpm != lastPositionInfo.bpm)
     {
-        updateDelaySettings();
+        updateDelaySettings (true);
         // Synced LFO rates are tempo-dependent too.
         updateLfoSync (0, false);
         updateLfoSync (1, false);

@@ -101,6 +101,9 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     for (int lfo = 0; lfo < 2; ++lfo)
         oscillators[(size_t) lfo].setSampleRate (currentSampleRate);
 
+    snapshotParameters();
+    effects.prepare (currentSampleRate, samplesPerBlock, &effectControls);
+
     // The first block always counts as a tempo change, so synced times follow the host at once.
     lastPositionInfo.bpm = 0.0;
     updateDelaySettings();

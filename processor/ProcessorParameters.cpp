@@ -232,12 +232,24 @@ double ZorvaneV2AudioProcessor::delayTimeFromParameters() const
     return paramValue (Param::DELAYTIME);
 }
 
-void ZorvaneV2AudioProcessor::updateDelaySettings()
+void ZorvaneV2AudioProcessor::updateDelaySettings (bool fromAudioThread)
 {
-    pushDelaySettings (delayTimeFromParameters());
+    pushDelaySettings (delayTimeFromParameters(), fromAudioThread);
 }
 
-void ZorvaneV2AudioProcessor::pushDelaySettings (double timeMs)
+void ZorvaneV2AudioProcessor::updateDelaySync (bool sync, const juce::String& shownLabel)
+{
+    effects.requestClearDelayLines();
+    if (sync)
+        pushDelaySettings (shownLabel.isNotEmpty() ? calcSync (shownLabel) : delayTimeFromParameters());
+    else
+        pushDelaySettings (paramValue (Param::DELAYTIME));
+
+    // Assigned through the parameter: a change of value runs setParameter, which re-derives the time.
+    *params[(size_t) Param::DELAYSYNC] = sync ? 1.0f : 0.0f;
+}
+
+void ZorvaneV2AudioProcessor::pushDelaySettings (double timeMs, bool fromAudioThread)
 {
     delaySettings.timeMs = timeMs;
     delaySettings.feedback = paramValue (Param::DELAYFB) / 100.0;
@@ -245,4 +257,10 @@ void ZorvaneV2AudioProcessor::pushDelaySettings (double timeMs)
     delaySettings.lengthSamples = timeMs * currentSampleRate / 1000.0;
     if (delaySettings.type == 1)
         delaySettings.secondTimeMs = timeMs;
+
+    const float fb = paramValue (Param::DELAYFB), mix = paramValue (Param::DELAYMIX);
+    if (fromAudioThread)
+        effects.setDelaySettingsNow ((float) timeMs, fb, mix);
+    else
+        effects.pushDelaySettings ((float) timeMs, fb, mix);
 }
