@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
+#include "engine/SFLoader.h"
+
 // One oscillator slot shared by all voices (two LFOs, four wave oscillators).
 // Interface used by the processor's parameter handling; the sound generation is added with the
 // voice engine.
@@ -38,6 +40,9 @@ public:
     juce::Array<double> customWave;
     bool customBandLimited = false;
     bool plainTable = false;
+
+    // Sample-instrument player (source type 2).
+    SFLoader sfLoader;
 
 private:
     std::atomic<bool> active { true };
