@@ -113,6 +113,13 @@ public:
     // Appends a ".zvw" file entry (the editor's wave menus number them 100 + data-list position).
     void addWaveFile (int id, const juce::String& path);
 
+    // Sample-player increment for a note on oscillator `oscIndex` (0..5): key = glideNote when not
+    // 0, else note; f = freq(key + semitones + fine) in 10 Hz .. sampleRate / 2;
+    // increment = (zone rate / sampleRate) * f / freq(zone root key). zoneIndex -1 searches the
+    // zone for the key at velocity 127 (stored in chosenZone when given).
+    double calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote, double semitones,
+                     int* chosenZone = nullptr) const;
+
     // The scrambled preset block of the current sound, and applying an unscrambled one.
     juce::MemoryBlock putMemoryPreset();
     void memPresetLoad (const juce::MemoryBlock& plainBlock);

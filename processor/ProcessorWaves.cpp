@@ -1,6 +1,7 @@
 // The wave list: six editable slots and the ".zvw" wave files of the data directory.
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace quenrith;
@@ -154,4 +155,29 @@ juce::Array<double> ZorvaneV2AudioProcessor::loadZVW (const juce::String& path)
         out.add ((double) value);
     }
     return out;
+}
+
+//==============================================================================
+double ZorvaneV2AudioProcessor::calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote,
+                                          double semitones, int* chosenZone) const
+{
+    if (oscIndex < 0 || oscIndex >= (int) oscillators.size())
+        return 0.0;
+
+    const auto& player = oscillators[(size_t) oscIndex].sfLoader;
+    if (player.getNumZones() == 0)
+        return 0.0;
+
+    // freq(n) = 440 * 2^((n - 69) / 12), n limited to the MIDI range.
+    auto freq = [] (double n) { return 440.0 * std::pow (2.0, (juce::jlimit (0.0, 127.0, n) - 69.0) / 12.0); };
+
+    const int key = glideNote != 0 ? glideNote : note;
+    const int zone = zoneIndex < 0 ? player.findZone (key, 127) : juce::jmin (zoneIndex, player.getNumZones() - 1);
+    if (chosenZone != nullptr)
+        *chosenZone = zone;
+
+    const double sampleRate = currentSampleRate;
+    const double f = juce::jlimit (10.0, sampleRate * 0.5, freq (key + semitones + fine));
+    const auto& z = player.getZone (zone);
+    return (z.sampleRate / sampleRate) * f / freq (z.rootKey);
 }
