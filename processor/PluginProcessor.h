@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "arp/Arp.h"
 #include "engine/ModulationMatrix.h"
-#include "arp/ArpNote.h"
 #include "processor/DataList.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
@@ -142,10 +142,8 @@ public:
     };
     std::array<UnisonCopy, 4> unisonCopies {};
 
-    // Arpeggiator pattern and clip as stored in presets (the engine reads them from here).
-    static constexpr int kNumArpSteps = 64, kNumStoredArpSteps = 32;
-    std::array<arp_note, kNumArpSteps> arpSteps {};
-    juce::Array<arp_note> arpClip;
+    // Presets store the first 32 of the arpeggiator's steps (arp.getSteps / setSteps) and its clip.
+    static constexpr int kNumStoredArpSteps = 32;
 
     // How long memPresetLoad waits for the audio thread to silence the voices before it stops
     // them itself (no audio callback may be running).
@@ -197,6 +195,10 @@ public:
     int phaserVariant = 0;
 
     std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
+
+    // The arpeggiator and its per-sample step level (the "ARP VELOCITY" source).
+    Arp arp;
+    std::vector<double> arpVelocityValues;
 
     // One 10 ms ramp per modulation destination id, shared by the voices and the effects.
     std::array<juce::LinearSmoothedValue<float>, 400> effectSmoothers;

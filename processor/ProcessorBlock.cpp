@@ -92,6 +92,19 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     readTempo();
     takeMidi (midi);
+
+    // Only a switch at exactly 1 runs the arpeggiator; otherwise its step levels keep their values.
+    if (paramValue (Param::ARPACTIVE) == 1.0f)
+    {
+        ArpBlockSettings settings;
+        settings.sampleRate = currentSampleRate;
+        settings.bpm = positionInfo.bpm;
+        settings.length = paramValue (Param::ARPLEN);
+        settings.sync = paramValue (Param::ARPSYNC);
+        settings.octaves = paramValue (Param::ARPOCT);
+        arp.processBlock (localMidi, numSamples, settings, arpVelocityValues);
+    }
+
     midi.swapWith (localMidi);
 
     if (! synthSuspended.load())

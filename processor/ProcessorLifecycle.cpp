@@ -92,6 +92,7 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     // Room for the largest block, so the audio thread does not allocate for MIDI.
     localMidi.ensureSize (4096);
+    arpVelocityValues.reserve ((size_t) juce::jmax (0, samplesPerBlock));
     updateDelaySettings();
 }
 

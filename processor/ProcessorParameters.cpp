@@ -129,6 +129,11 @@ void ZorvaneV2AudioProcessor::setParameter (int index, float normalisedValue)
     {
         delaySettings.type = (int) value;
     }
+    else if (index == Param::ARPMODE)
+    {
+        // As the editor's mode selector does: hosts and preset loads move the engine too.
+        arp.mode = (int) value;
+    }
     else if (index == Param::DISTSEL)
     {
         distortionType = (int) value;

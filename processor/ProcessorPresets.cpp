@@ -99,9 +99,10 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
     for (int id : effectOrder)
         out.writeInt (id);
 
+    const auto& steps = arp.getSteps();
     for (int s = 0; s < kNumStoredArpSteps; ++s)
     {
-        const auto& step = arpSteps[(size_t) s];
+        const auto& step = steps[(size_t) s];
         out.writeInt (step.octave);
         out.writeInt (step.semitone);
         out.writeInt (truncatedTimes (step.velocity, 127.0f));
@@ -109,8 +110,9 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
         out.writeInt (step.stepOn ? 1 : 0);
     }
 
-    out.writeInt (arpClip.size());
-    for (const auto& e : arpClip)
+    const auto& clip = arp.getClip();
+    out.writeInt (clip.size());
+    for (const auto& e : clip)
     {
         out.writeInt (e.playing ? 1 : 0);
         out.writeInt (e.note);
@@ -223,22 +225,24 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         for (auto& id : effectOrder)
             id = in.readInt();
 
+        auto steps = arp.getSteps();
         for (int s = 0; s < kNumStoredArpSteps; ++s)
         {
-            auto& step = arpSteps[(size_t) s];
+            auto& step = steps[(size_t) s];
             step.octave = in.readInt();
             step.semitone = in.readInt();
             step.velocity = (float) (in.readInt() / 127.0);
             step.gate = (float) (in.readInt() / 100.0);
             step.stepOn = in.readInt() != 0;
         }
+        arp.setSteps (steps);
 
         // The count is untrusted: never more events than the remaining bytes can hold.
         const int storedCount = in.readInt();
         const auto fit = in.getNumBytesRemaining() / kEventBytes;
         const int count = (int) juce::jlimit ((juce::int64) 0, fit, (juce::int64) storedCount);
-        arpClip.clearQuick();
-        arpClip.ensureStorageAllocated (count);
+        juce::Array<arp_note> clip;
+        clip.ensureStorageAllocated (count);
         for (int i = 0; i < count; ++i)
         {
             arp_note e;
@@ -247,8 +251,9 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
             e.position = in.readInt();
             e.ticksPerQuarter = in.readInt();
             e.velocity = (float) (in.readInt() / 127.0);
-            arpClip.add (e);
+            clip.add (e);
         }
+        arp.setClip (clip);
 
         for (int i = 0; i < kNumParameters; ++i)
         {

@@ -61,15 +61,18 @@ void fillEverything (ZorvaneV2AudioProcessor& p)
         p.setWaveSamples (10010 + slot, w);
     }
     p.effectOrder = { 5, 4, 3, 2, 1, 0 };
+    auto steps = p.arp.getSteps();
     for (int s = 0; s < 32; ++s)
     {
-        auto& step = p.arpSteps[(size_t) s];
+        auto& step = steps[(size_t) s];
         step.octave = s % 3 - 1;
         step.semitone = s % 12;
         step.velocity = (float) (s * 3) / 127.0f;
         step.gate = (float) s / 100.0f;
         step.stepOn = s % 2 == 0;
     }
+    p.arp.setSteps (steps);
+    juce::Array<arp_note> clip;
     for (int e = 0; e < 3; ++e)
     {
         arp_note n;
@@ -78,8 +81,9 @@ void fillEverything (ZorvaneV2AudioProcessor& p)
         n.position = 480 * e;
         n.ticksPerQuarter = 960;
         n.velocity = 100.0f / 127.0f;
-        p.arpClip.add (n);
+        clip.add (n);
     }
+    p.arp.setClip (clip);
     p.presetName = "Every Field";
     p.oscPage = 2;
     p.oscSubPage = { 1, 2, 0, 1 };
@@ -121,22 +125,22 @@ TEST_F (PresetBlockTest, RoundTripReproducesEveryField)
     EXPECT_EQ (dest.effectOrder, source.effectOrder);
     for (int s = 0; s < 32; ++s)
     {
-        const auto& a = source.arpSteps[(size_t) s];
-        const auto& b = dest.arpSteps[(size_t) s];
+        const auto& a = source.arp.getSteps()[(size_t) s];
+        const auto& b = dest.arp.getSteps()[(size_t) s];
         EXPECT_EQ (b.octave, a.octave);
         EXPECT_EQ (b.semitone, a.semitone);
         EXPECT_EQ ((int) (b.velocity * 127.0f + 0.5f), s * 3);
         EXPECT_NEAR (b.gate, a.gate, 1.0e-6f);
         EXPECT_EQ (b.stepOn, a.stepOn);
     }
-    ASSERT_EQ (dest.arpClip.size(), 3);
+    ASSERT_EQ (dest.arp.getClip().size(), 3);
     for (int e = 0; e < 3; ++e)
     {
-        EXPECT_EQ (dest.arpClip[e].playing, source.arpClip[e].playing);
-        EXPECT_EQ (dest.arpClip[e].note, 60 + e);
-        EXPECT_EQ (dest.arpClip[e].position, 480 * e);
-        EXPECT_EQ (dest.arpClip[e].ticksPerQuarter, 960);
-        EXPECT_FLOAT_EQ (dest.arpClip[e].velocity, 100.0f / 127.0f);
+        EXPECT_EQ (dest.arp.getClip()[e].playing, source.arp.getClip()[e].playing);
+        EXPECT_EQ (dest.arp.getClip()[e].note, 60 + e);
+        EXPECT_EQ (dest.arp.getClip()[e].position, 480 * e);
+        EXPECT_EQ (dest.arp.getClip()[e].ticksPerQuarter, 960);
+        EXPECT_FLOAT_EQ (dest.arp.getClip()[e].velocity, 100.0f / 127.0f);
     }
     EXPECT_EQ (dest.presetName, "Every Field");
     for (int osc = 0; osc < 4; ++osc)
@@ -217,7 +221,7 @@ TEST_F (PresetBlockTest, AnyTruncationOrGarbageLoadsSafely)
     const juce::int32 huge = 0x7fffffff;
     std::memcpy (static_cast<char*> (hostile.getData()) + countOffset, &huge, 4);
     dest.memPresetLoad (hostile);
-    EXPECT_LT (dest.arpClip.size(), 20000);
+    EXPECT_LT (dest.arp.getClip().size(), 20000);
 }
 
 TEST_F (PresetBlockTest, LowerCaseMagicIsAcceptedOtherMagicIgnored)
@@ -239,7 +243,9 @@ TEST_F (PresetBlockTest, LowerCaseMagicIsAcceptedOtherMagicIgnored)
 TEST_F (PresetBlockTest, VelocityIsStoredTruncated)
 {
     ZorvaneV2AudioProcessor source;
-    source.arpSteps[0].velocity = 0.999f;
+    auto steps = source.arp.getSteps();
+    steps[0].velocity = 0.999f;
+    source.arp.setSteps (steps);
     const auto block = plainPreset (source);
     const size_t stepOffset = 5 + 4 * 5 + 6 * 2048 * 8 + 6 * 4;
     juce::int32 stored;
@@ -248,7 +254,7 @@ TEST_F (PresetBlockTest, VelocityIsStoredTruncated)
 
     ZorvaneV2AudioProcessor dest;
     dest.memPresetLoad (block);
-    EXPECT_FLOAT_EQ (dest.arpSteps[0].velocity, (float) (126 / 127.0));
+    EXPECT_FLOAT_EQ (dest.arp.getSteps()[0].velocity, (float) (126 / 127.0));
 }
 
 TEST_F (PresetBlockTest, VoiceCountNameInLowerCaseStillApplies)
