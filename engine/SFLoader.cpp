@@ -1,12 +1,117 @@
 #include "engine/SFLoader.h"
 
-// Reader and player are filled in with the sample-instrument work.
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double kPointScale = 0.00003051851; // 1 / 32767
+
+// Record sizes of the pdta sub-chunks that are used.
+constexpr size_t kGenRecord = 4;
+constexpr size_t kSampleHeaderRecord = 46;
+
+// Generator operators.
+constexpr int kOpKeyRange = 43, kOpVelRange = 44, kOpSampleId = 53, kOpSampleModes = 54;
+
+// Sample header types.
+constexpr int kTypeMono = 1, kTypeRight = 2, kTypeLeft = 4;
+
+constexpr double kDefaultRate = 44100.0;
+
+juce::uint32 u32 (const juce::uint8* p) noexcept
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
+}
+
+int u16 (const juce::uint8* p) noexcept { return p[0] | (p[1] << 8); }
+
+bool isId (const juce::uint8* p, const char* id) noexcept { return std::memcmp (p, id, 4) == 0; }
+
+struct SampleHeader
+{
+    juce::String name;
+    size_t start = 0, end = 0;
+    juce::int64 loopStart = 0, loopEnd = 0;
+    double rate = kDefaultRate;
+    int rootKey = 60;
+    int link = 0;
+    int type = 0;
+    double gain = 1.0;
+};
+
+// {high, low, sample} as the instrument generators give them.
+struct RangeEntry
+{
+    int high = 0, low = 0, sample = 0;
+};
+
+// A bounded view of one region of the file.
+struct Span
+{
+    const juce::uint8* data = nullptr;
+    size_t size = 0;
+};
+
+// Calls fn (id, body) for every chunk inside `span`; a chunk longer than what remains is cut to
+// the bytes present (a truncated file loads as far as it goes).
+template <typename Fn>
+void forEachChunk (Span span, Fn&& fn)
+{
+    size_t pos = 0;
+    while (span.size >= 8 && pos <= span.size - 8)
+    {
+        const auto* header = span.data + pos;
+        const size_t declared = u32 (header + 4);
+        const size_t available = span.size - pos - 8;
+        const size_t size = juce::jmin (declared, available);
+        fn (header, Span { header + 8, size });
+        if (declared > available)
+            break;
+        pos += 8 + size + (size & 1); // bodies are padded to an even length
+    }
+}
+
+float cubic (float s0, float s1, float s2, float s3, double t) noexcept
+{
+    // Four-point Hermite: interpolates between s1 (t = 0) and s2 (t = 1).
+    const double c = (s2 - s0) * 0.5;
+    const double v = (double) s1 - s2;
+    const double w = c + v;
+    const double a = w + v + (s3 - s1) * 0.5;
+    const double bNeg = w + a;
+    return (float) ((((a * t) - bNeg) * t + c) * t + s1);
+}
+} // namespace
+
+//==============================================================================
 bool SFLoader::Load (const juce::String& path)
 {
     const juce::ScopedLock sl (lock);
     Unload();
     filePath = path;
-    return false;
+
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    if (! file.existsAsFile())
+        return false;
+
+    juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+    if (mapped.getData() == nullptr)
+        return false;
+    return loadFromMemory (mapped.getData(), mapped.getSize());
+}
+
+bool SFLoader::loadFromMemory (const void* data, size_t numBytes)
+{
+    const juce::ScopedLock sl (lock);
+    Unload();
+    loadProgress = 0.0;
+    const bool ok = data != nullptr && parse (static_cast<const juce::uint8*> (data), numBytes);
+    loadProgress = 100.0;
+    loaded = ok;
+    return ok;
 }
 
 void SFLoader::Unload()
@@ -14,10 +119,274 @@ void SFLoader::Unload()
     const juce::ScopedLock sl (lock);
     loaded = false;
     zones.clear();
+    zones.shrink_to_fit();
 }
 
-int SFLoader::findZone (int, int) const noexcept { return 0; }
+bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
+{
+    size_t offset = 0;
+    if (numBytes >= 4 && isId (data, "ZI2-"))
+        offset = 8;
+    if (numBytes < offset + 12 || ! isId (data + offset, "RIFF") || ! isId (data + offset + 8, "sfbk"))
+        return false;
 
-void SFLoader::process (double&, double&, double*, int, double, float, bool) noexcept {}
+    const size_t riffAvailable = numBytes - offset - 8;
+    const size_t riffSize = juce::jlimit ((size_t) 4, riffAvailable, (size_t) u32 (data + offset + 4));
+    const Span riff { data + offset + 12, riffSize - 4 };
 
-double SFLoader::hiInterpChannel (const Zone&, int, double) const noexcept { return 0.0; }
+    Span smpl, igen, shdr;
+    forEachChunk (riff, [&] (const juce::uint8* id, Span body)
+    {
+        if (! isId (id, "LIST") || body.size < 4)
+            return;
+        const Span inner { body.data + 4, body.size - 4 };
+        if (isId (body.data, "sdta"))
+        {
+            forEachChunk (inner, [&] (const juce::uint8* sub, Span b) { if (isId (sub, "smpl")) smpl = b; });
+        }
+        else if (isId (body.data, "pdta"))
+        {
+            forEachChunk (inner, [&] (const juce::uint8* sub, Span b)
+            {
+                if (isId (sub, "igen")) igen = b;
+                else if (isId (sub, "shdr")) shdr = b;
+            });
+        }
+    });
+
+    // Sample points as floats; their count is bounded by the bytes present.
+    const size_t numPoints = smpl.size / 2;
+    std::vector<float> points (numPoints);
+    for (size_t i = 0; i < numPoints; ++i)
+        points[i] = (float) ((juce::int16) u16 (smpl.data + 2 * i) * kPointScale);
+
+    // Instrument generators: running key and velocity ranges, reset after each sample
+    // generator so that a zone without ranges covers every key and velocity.
+    std::vector<RangeEntry> keyRanges, velRanges;
+    {
+        int lowKey = 0, highKey = 0, lowVel = 0, highVel = 0;
+        for (size_t i = 0; i + kGenRecord <= igen.size; i += kGenRecord)
+        {
+            const auto* g = igen.data + i;
+            const int op = u16 (g);
+            if (op == kOpKeyRange) { lowKey = g[2]; highKey = g[3]; }
+            else if (op == kOpVelRange) { lowVel = g[2]; highVel = g[3]; }
+            else if (op == kOpSampleId)
+            {
+                const int sample = u16 (g + 2);
+                if (highKey != 0) keyRanges.push_back ({ highKey, lowKey, sample });
+                if (highVel != 0) velRanges.push_back ({ highVel, lowVel, sample });
+                lowKey = highKey = lowVel = highVel = 0;
+            }
+            else if (op == kOpSampleModes)
+            {
+                const int mode = u16 (g + 2);
+                if (mode == 0 || mode == 2) loopEnabled = false;
+                else if (mode == 1) loopEnabled = true;
+            }
+        }
+    }
+
+    // Sample headers up to "EOS", each normalised to a full-scale peak.
+    std::vector<SampleHeader> headers;
+    for (size_t i = 0; i + kSampleHeaderRecord <= shdr.size; i += kSampleHeaderRecord)
+    {
+        const auto* r = shdr.data + i;
+        char name[21] = {};
+        std::memcpy (name, r, 20);
+        if (std::strcmp (name, "EOS") == 0)
+            break;
+
+        SampleHeader h;
+        h.name = juce::String::fromUTF8 (name);
+        h.start = juce::jmin ((size_t) u32 (r + 20), numPoints);
+        h.end = juce::jlimit (h.start, numPoints, (size_t) u32 (r + 24));
+        h.loopStart = (juce::int64) u32 (r + 28) - (juce::int64) h.start;
+        h.loopEnd = (juce::int64) u32 (r + 32) - (juce::int64) h.start;
+        const auto rate = u32 (r + 36);
+        h.rate = rate > 0 ? (double) rate : kDefaultRate;
+        h.rootKey = r[40];
+        h.link = u16 (r + 42);
+        h.type = u16 (r + 44);
+
+        float peak = 0.0f;
+        for (size_t p = h.start; p < h.end; ++p)
+            peak = juce::jmax (peak, std::abs (points[p]));
+        const double level = peak > 0.0f ? juce::jmax (-100.0, 20.0 * std::log10 ((double) peak)) : -100.0;
+        h.gain = std::pow (10.0, -level / 20.0);
+        headers.push_back (h);
+    }
+
+    auto makeChannel = [&points] (const SampleHeader& h)
+    {
+        Channel c;
+        c.length = (int) juce::jmin (h.end - h.start, (size_t) std::numeric_limits<int>::max());
+        c.points.resize ((size_t) c.length);
+        for (int p = 0; p < c.length; ++p)
+            c.points[(size_t) p] = (float) (points[h.start + (size_t) p] * h.gain);
+        // Loop points outside the sample, or an empty loop, loop the whole sample.
+        if (h.loopStart >= 0 && h.loopEnd > h.loopStart && h.loopEnd <= c.length)
+        {
+            c.loopStart = (int) h.loopStart;
+            c.loopEnd = (int) h.loopEnd;
+        }
+        else
+        {
+            c.loopStart = 0;
+            c.loopEnd = c.length;
+        }
+        return c;
+    };
+
+    // Copies are bounded by the sample data: headers that overlap many times cannot make the
+    // loader allocate far beyond the file.
+    const size_t budget = 2 * numPoints + 4096;
+    size_t used = 0;
+    std::vector<Zone> made;
+
+    for (size_t i = 0; i < headers.size(); ++i)
+    {
+        const auto& h = headers[i];
+        const SampleHeader* right = nullptr;
+        if (h.type == kTypeMono)
+            right = &h;
+        else if (h.type == kTypeLeft)
+            right = (h.link >= 0 && (size_t) h.link < headers.size() && headers[(size_t) h.link].type == kTypeRight)
+                        ? &headers[(size_t) h.link]
+                        : &h; // a broken link plays the left channel on both sides
+        else
+            continue;
+
+        const size_t cost = (h.end - h.start) + (right->end - right->start);
+        if (used + cost > budget)
+            break;
+        used += cost;
+
+        Zone z;
+        z.lowKey = 0;
+        z.highKey = 127;
+        z.lowVelocity = z.highVelocity = 0.0f;
+        for (const auto& e : keyRanges)
+            if (e.sample == (int) i)
+            {
+                z.lowKey = e.low;
+                z.highKey = e.high;
+                break;
+            }
+        for (const auto& e : velRanges)
+            if (e.sample == (int) i)
+            {
+                z.lowVelocity = (float) e.low;
+                z.highVelocity = (float) e.high;
+                break;
+            }
+        z.rootKey = h.rootKey;
+        z.sampleRate = h.rate;
+        z.channel[0] = makeChannel (h);
+        z.channel[1] = makeChannel (*right);
+        made.push_back (std::move (z));
+        loadProgress = 100.0 * (double) made.size() / (double) headers.size();
+    }
+
+    zones.swap (made);
+    return ! zones.empty();
+}
+
+//==============================================================================
+int SFLoader::findZone (int key, int velocity) const noexcept
+{
+    const int n = (int) zones.size();
+    for (int k = key;; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& z = zones[(size_t) i];
+            const bool anyVelocity = z.lowVelocity == 0.0f && z.highVelocity == 0.0f;
+            if (k >= z.lowKey && k <= z.highKey
+                && (anyVelocity || ((float) velocity >= z.lowVelocity && (float) velocity <= z.highVelocity)))
+                return i;
+        }
+        if (k > 126)
+            break;
+    }
+    return 0;
+}
+
+double SFLoader::hiInterpChannel (const Zone& zone, int channel, double position) const noexcept
+{
+    const auto& c = zone.channel[channel & 1];
+    const auto base = (juce::int64) std::floor (position);
+    const double t = position - (double) base;
+
+    auto at = [this, &c] (juce::int64 index) -> float
+    {
+        if (loopEnabled && index >= c.loopEnd)
+            index -= (c.loopEnd - c.loopStart);
+        return (index >= 0 && index < c.length) ? c.points[(size_t) index] : 0.0f;
+    };
+
+    return cubic (at (base), at (base + 1), at (base + 2), at (base + 3), t);
+}
+
+void SFLoader::process (double& left, double& right, double* positions, int zoneIndex, double increment,
+                        float startParameter, bool allowLinear) noexcept
+{
+    if (! loaded.load (std::memory_order_acquire) || zones.empty() || positions == nullptr)
+        return;
+
+    const auto& zone = zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, zoneIndex)];
+
+    if (positions[0] == 0.0 && positions[1] == 0.0)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& c = zone.channel[ch];
+            positions[ch] += c.length * (double) startParameter;
+            if (positions[ch] >= c.loopEnd)
+                positions[ch] = positions[ch] - c.loopEnd + c.loopStart;
+        }
+    }
+
+    const int mode = interpolation.load (std::memory_order_relaxed);
+    double out[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto& c = zone.channel[ch];
+        const double pos = positions[ch];
+
+        auto at = [this, &c] (juce::int64 index) -> float
+        {
+            if (loopEnabled && index >= c.loopEnd)
+                index -= (c.loopEnd - c.loopStart);
+            return (index >= 0 && index < c.length) ? c.points[(size_t) index] : 0.0f;
+        };
+
+        if (! std::isfinite (pos))
+        {
+            out[ch] = 0.0;
+        }
+        else if (mode == 1 && allowLinear)
+        {
+            const auto i = (juce::int64) std::floor (pos);
+            const double t = pos - (double) i;
+            const float a = at (i), b = at (i + 1);
+            out[ch] = a + (b - a) * t;
+        }
+        else if (mode == 0)
+        {
+            out[ch] = at ((juce::int64) std::floor (pos));
+        }
+        else
+        {
+            out[ch] = hiInterpChannel (zone, ch, pos);
+        }
+
+        positions[ch] = pos + increment;
+        if (loopEnabled && positions[ch] >= c.loopEnd)
+            positions[ch] -= (c.loopEnd - c.loopStart);
+    }
+
+    const double g = gain.load (std::memory_order_relaxed);
+    left += out[0] * g;
+    right += out[1] * g;
+}

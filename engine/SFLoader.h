@@ -25,8 +25,11 @@ public:
     };
 
     // Reads the file, replacing any previous content. Returns false (and leaves the player
-    // empty) when the file cannot be read as an instrument.
+    // empty) when the file cannot be read as an instrument. Every size and count in the file is
+    // checked against the bytes present: a damaged file loads partially or not at all.
     bool Load (const juce::String& path);
+    // The same from bytes in memory (a whole ".sf2" or ".zi2" file).
+    bool loadFromMemory (const void* data, size_t numBytes);
     void Unload();
 
     bool isLoaded() const noexcept { return loaded.load(); }
@@ -44,13 +47,15 @@ public:
     double hiInterpChannel (const Zone& zone, int channel, double position) const noexcept;
 
     juce::String filePath;
-    bool loopEnabled = true;
+    bool loopEnabled = false;
     std::atomic<int> interpolation { 1 }; // 0 none, 1 linear, other cubic
     std::atomic<double> gain { 0.8 };
     std::atomic<double> loadProgress { 0.0 };
     juce::CriticalSection lock;
 
 private:
+    bool parse (const juce::uint8* data, size_t numBytes);
+
     std::atomic<bool> loaded { false };
     std::vector<Zone> zones;
 };

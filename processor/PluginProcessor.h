@@ -6,13 +6,16 @@
 #include <atomic>
 #include <functional>
 #include <vector>
+#include <memory>
 
 #include "engine/CADSREnvL.h"
 #include "arp/Arp.h"
 #include "effects/EffectChain.h"
 #include "engine/ModulationMatrix.h"
+#include "processor/DataList.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
+#include "processor/WaveTable.h"
 #include "processor/ZorvaneSynth.h"
 
 // The synth's processor. Its member functions are spread over processor/ by concern:
@@ -75,11 +78,79 @@ public:
     void pushDelaySettings (double timeMs, bool fromAudioThread = false);
 
     //==============================================================================
-    // Wave slots 10010..10015 (custom waves of oscillators 1-4, LFO 1, LFO 2).
+    // Data, waves, presets and host state. Kept together so that other work merges around it.
+    // ProcessorData.cpp: data directory, data list, preset database (AppFolder.h: the files).
+    // ProcessorWaves.cpp: the wave list. ProcessorPresets.cpp: the preset block and its loading.
+
+    juce::String getDataDir() const;
+    // First data file called `fileName` (empty File when none; see ProcessorData.cpp).
+    juce::File findDataFile (const juce::String& fileName) const;
+
+    // The data-directory task's work for a folder the user chose: title and message are what the
+    // caller shows when it is not accepted.
+    struct DataDirResult
+    {
+        bool accepted = false;
+        juce::String title, message;
+    };
+    DataDirResult applyDataDirectory (const juce::String& chosenPath);
+
+    // Entries [full path, name without extension, parent folder name], sorted by DataListComparer.
+    // Readers take a snapshot; loadDataList swaps in a new list.
+    std::shared_ptr<const quenrith::DataList> getDataList() const;
+    void loadDataList();
+    juce::StringArray getPresets() const;
+    void registerPresets();
+    void createPresetDB (const juce::String& text);
+    juce::StringArray getPresetTags (const juce::String& presetName) const;
+    void setPresetTags (juce::String target, juce::String tags, bool targetIsCategory, juce::String tagToRemove);
+    juce::var getPresetDB() const; // a deep copy: an array of [name, tags]
+
+    // Wave list: slots 10010..10015 (custom waves of oscillators 1-4, LFO 1, LFO 2) and ".zvw" files.
     static constexpr int kFirstWaveSlot = 10010;
     static constexpr int kWaveSlotLength = 2048;
     juce::Array<double> getWave (int id) const;
+    juce::Array<double> getWave (const juce::String& name) const;
     void setWaveSamples (int id, const juce::Array<float>& samples);
+    static juce::Array<double> loadZVW (const juce::String& path);
+    // Appends a ".zvw" file entry (the editor's wave menus number them 100 + data-list position).
+    void addWaveFile (int id, const juce::String& path);
+
+    // Sample-player increment for a note on oscillator `oscIndex` (0..5): key = glideNote when not
+    // 0, else note; f = freq(key + semitones + fine) in 10 Hz .. sampleRate / 2;
+    // increment = (zone rate / sampleRate) * f / freq(zone root key). zoneIndex -1 searches the
+    // zone for the key at velocity 127 (stored in chosenZone when given).
+    double calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote, double semitones,
+                     int* chosenZone = nullptr) const;
+
+    // The scrambled preset block of the current sound, and applying an unscrambled one.
+    juce::MemoryBlock putMemoryPreset();
+    void memPresetLoad (const juce::MemoryBlock& plainBlock);
+    // Unscrambling is the same operation.
+    static void scramblePresetBlock (void* data, size_t numBytes) noexcept;
+    // Loads "Init.zv2" from the data directory; false (load state Loaded) when missing or empty.
+    bool loadInitialPreset();
+    // Chooses oscillator `osc`'s (0..3) source from its wave name.
+    void applyOscillatorSource (int osc);
+    // Sets a parameter's normalised value without the processor's change handling.
+    void setParameterSilently (int index, float normalisedValue);
+
+    std::array<juce::String, 4> oscWaveNames { { "Sine", "Sine", "Sine", "Sine" } };
+    juce::String presetName;
+
+    struct UnisonCopy
+    {
+        int mode = 0, voices = 7;
+        float width = 0.0f, mix = 0.8f;
+    };
+    std::array<UnisonCopy, 4> unisonCopies {};
+
+    // Presets store the first 32 of the arpeggiator's steps (arp.getSteps / setSteps) and its clip.
+    static constexpr int kNumStoredArpSteps = 32;
+
+    // How long memPresetLoad waits for the audio thread to silence the voices before it stops
+    // them itself (no audio callback may be running).
+    int voiceWaitTimeoutMs = 1000;
 
     //==============================================================================
     // Lifecycle.
@@ -185,6 +256,10 @@ public:
 
     std::atomic<int> romQuality { 1 }, waveQuality { 1 };
 
+    // Copies waveQuality into the wave oscillators' table interpolation and romQuality into their
+    // sample players.
+    void applyQuality() noexcept;
+
     // Note frequency table for MIDI notes 0..127.
     std::array<double, 128> noteFrequencies {};
 
@@ -224,7 +299,15 @@ private:
     void noteAudioThread() noexcept;
 
     std::array<juce::AudioParameterFloat*, quenrith::kNumParameters> params {};
-    std::array<std::array<float, kWaveSlotLength>, 6> waveSlots {};
+
+    // Data, waves and presets (see the public section above).
+    juce::Array<WaveTable> waveTables;
+    juce::CriticalSection waveLock, dataLock;
+    std::shared_ptr<const quenrith::DataList> dataList;
+    juce::var presetDB { juce::Array<juce::var>() };
+    void initWaveSlots();
+    int findParameterByName (const juce::String& name, int maxLength) const;
+    void waitForSilentVoices();
 
     // Routes host and editor changes of a parameter into setParameter.
     class ParameterRouter;

@@ -32,11 +32,16 @@ void ZorvaneV2AudioProcessor::initSynth()
     romQuality = 1;
     waveQuality = 1;
 
-    for (auto& slot : waveSlots)
-        slot.fill (0.0f);
+    // Index the data directory, then the six silent wave slots.
+    loadDataList();
+    registerPresets();
+    initWaveSlots();
 
     for (int n = 0; n < 128; ++n)
         noteFrequencies[(size_t) n] = 440.0 * std::pow (2.0, (n - 69) / 12.0);
+
+    for (auto& name : oscWaveNames)
+        name = "Sine";
 
     for (int lfo = 0; lfo < 2; ++lfo)
     {
@@ -54,8 +59,8 @@ void ZorvaneV2AudioProcessor::initSynth()
     createVoices (8);
     synth.addSound (new ZorSound());
 
-    // No preset is loaded yet: the first editor refreshes itself from the defaults.
-    loadState = Loaded;
+    // Without an initial preset the first editor refreshes itself from the defaults (Loaded).
+    loadInitialPreset();
 }
 
 void ZorvaneV2AudioProcessor::createVoices (int count)
@@ -189,31 +194,6 @@ bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
 
     synth.rebuilding = false;
     return true;
-}
-
-//==============================================================================
-juce::Array<double> ZorvaneV2AudioProcessor::getWave (int id) const
-{
-    juce::Array<double> out;
-    const int slot = id - kFirstWaveSlot;
-    if (slot >= 0 && slot < (int) waveSlots.size())
-    {
-        out.ensureStorageAllocated (kWaveSlotLength);
-        for (float s : waveSlots[(size_t) slot])
-            out.add (s);
-    }
-    return out;
-}
-
-void ZorvaneV2AudioProcessor::setWaveSamples (int id, const juce::Array<float>& samples)
-{
-    const int slot = id - kFirstWaveSlot;
-    if (slot < 0 || slot >= (int) waveSlots.size())
-        return;
-
-    auto& dest = waveSlots[(size_t) slot];
-    for (int i = 0; i < kWaveSlotLength; ++i)
-        dest[(size_t) i] = i < samples.size() ? samples.getUnchecked (i) : 0.0f;
 }
 
 //==============================================================================

@@ -179,6 +179,15 @@ void ZorvaneV2AudioProcessor::setParameter (int index, float normalisedValue)
     --setParameterDepth;
 }
 
+void ZorvaneV2AudioProcessor::setParameterSilently (int index, float normalisedValue)
+{
+    if (index < 0 || index >= kNumParameters)
+        return;
+    ++setParameterDepth;
+    static_cast<juce::AudioProcessorParameter*> (params[(size_t) index])->setValue (normalisedValue);
+    --setParameterDepth;
+}
+
 void ZorvaneV2AudioProcessor::applyLfoWave (int lfo, float value)
 {
     auto& osc = oscillators[(size_t) lfo];

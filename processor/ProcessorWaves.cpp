@@ -1,0 +1,179 @@
+// The wave list: six editable slots and the ".zvw" wave files of the data directory.
+#include "processor/PluginProcessor.h"
+#include "processor/ZorVoice.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace quenrith;
+
+namespace
+{
+// ".zvw" files are XOR-scrambled with an 8-byte key repeating from the file's first byte: key
+// byte k is the low byte of word k below. Fixed for good: every delivered wave file is stored
+// with it, so changing it makes them all unreadable.
+constexpr juce::uint32 kZvwKeyWords[8] = { 0x5A3C91E7u, 0x1F6B04D2u, 0xC7E2A359u, 0x8D40F61Bu,
+                                           0x33A9C58Eu, 0xE61D7B24u, 0x49F0E3A6u, 0xB2578C3Du };
+
+inline juce::uint8 zvwKeyByte (juce::int64 offset) noexcept
+{
+    return (juce::uint8) (kZvwKeyWords[offset & 7] & 0xffu);
+}
+
+juce::Array<double> slotSamples (const WaveTable& w)
+{
+    juce::Array<double> out;
+    if (w.samples == nullptr)
+        return out;
+    out.ensureStorageAllocated (w.numSamples);
+    for (int i = 0; i < w.numSamples; ++i)
+        out.add ((double) (*w.samples)[(size_t) i]);
+    return out;
+}
+} // namespace
+
+void quenrith::scrambleZvwBytes (void* data, size_t numBytes, juce::int64 startOffset) noexcept
+{
+    auto* bytes = static_cast<juce::uint8*> (data);
+    for (size_t i = 0; i < numBytes; ++i)
+        bytes[i] ^= zvwKeyByte (startOffset + (juce::int64) i);
+}
+
+void ZorvaneV2AudioProcessor::initWaveSlots()
+{
+    const juce::ScopedLock sl (waveLock);
+    waveTables.clear();
+    for (int i = 0; i < 6; ++i)
+    {
+        WaveTable slot;
+        slot.id = kFirstWaveSlot + i;
+        slot.numSamples = kWaveSlotLength;
+        slot.samples = std::make_shared<std::vector<float>> ((size_t) kWaveSlotLength, 0.0f);
+        waveTables.add (slot);
+    }
+}
+
+void ZorvaneV2AudioProcessor::addWaveFile (int id, const juce::String& path)
+{
+    const juce::ScopedLock sl (waveLock);
+    WaveTable entry;
+    entry.id = id;
+    entry.name = path;
+    waveTables.add (entry);
+}
+
+juce::Array<double> ZorvaneV2AudioProcessor::getWave (int id) const
+{
+    WaveTable found;
+    {
+        const juce::ScopedLock sl (waveLock);
+        const WaveTable* hit = nullptr;
+        for (const auto& w : waveTables)
+            if (w.id == id)
+            {
+                hit = &w;
+                break;
+            }
+        if (hit == nullptr)
+            return {};
+        if (hit->name.isEmpty())
+            return slotSamples (*hit);
+        found = *hit;
+    }
+    // Read outside the lock: the file is read on every request.
+    return loadZVW (found.name);
+}
+
+juce::Array<double> ZorvaneV2AudioProcessor::getWave (const juce::String& name) const
+{
+    const auto file = findDataFile (name);
+    if (file.getFullPathName().isNotEmpty())
+        return loadZVW (file.getFullPathName());
+
+    juce::String path;
+    {
+        const juce::ScopedLock sl (waveLock);
+        for (const auto& w : waveTables)
+        {
+            if (w.name.equalsIgnoreCase (name))
+            {
+                if (w.name.isEmpty())
+                    return slotSamples (w);
+                path = w.name;
+                break;
+            }
+        }
+    }
+    return path.isEmpty() ? juce::Array<double>() : loadZVW (path);
+}
+
+void ZorvaneV2AudioProcessor::setWaveSamples (int id, const juce::Array<float>& samples)
+{
+    const juce::ScopedLock sl (waveLock);
+    for (auto& w : waveTables)
+    {
+        if (w.id != id)
+            continue;
+        if (w.samples == nullptr)
+            return; // a wave-file entry has no samples of its own
+
+        auto& dest = *w.samples;
+        const int n = juce::jmin (w.numSamples, samples.size());
+        for (int i = 0; i < w.numSamples; ++i)
+            dest[(size_t) i] = i < n ? samples.getUnchecked (i) : 0.0f;
+        return;
+    }
+}
+
+juce::Array<double> ZorvaneV2AudioProcessor::loadZVW (const juce::String& path)
+{
+    juce::Array<double> out;
+    if (! juce::File::isAbsolutePath (path))
+        return out;
+
+    juce::FileInputStream in { juce::File (path) };
+    if (! in.openedOk())
+        return out;
+
+    const auto start = in.getPosition();
+    const auto count = (in.getTotalLength() - start) / 4;
+    if (count <= 0 || count > std::numeric_limits<int>::max())
+        return out;
+
+    out.ensureStorageAllocated ((int) count);
+    for (juce::int64 i = 0; i < count; ++i)
+    {
+        juce::uint8 bytes[4];
+        if (in.read (bytes, 4) != 4)
+            break;
+        scrambleZvwBytes (bytes, 4, start + i * 4);
+
+        // Little-endian float32.
+        const juce::uint32 bits = (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8)
+                                  | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        out.add ((double) value);
+    }
+    return out;
+}
+
+//==============================================================================
+double ZorvaneV2AudioProcessor::calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote,
+                                          double semitones, int* chosenZone) const
+{
+    if (oscIndex < 0 || oscIndex >= (int) oscillators.size())
+        return 0.0;
+
+    const auto& player = oscillators[(size_t) oscIndex].sampler;
+    if (player.getNumZones() == 0)
+        return 0.0;
+
+    const int key = glideNote != 0 ? glideNote : note;
+    const int zone = zoneIndex < 0 ? player.findZone (key, 127) : juce::jmin (zoneIndex, player.getNumZones() - 1);
+    if (chosenZone != nullptr)
+        *chosenZone = zone;
+
+    return ZorVoice::sampleIncrement (oscillators[(size_t) oscIndex], zone, note, glideNote, semitones, fine,
+                                      currentSampleRate);
+}
