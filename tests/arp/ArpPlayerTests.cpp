@@ -179,6 +179,8 @@ TEST (ArpMidiPlayer, ClipReplacedWhileBlocksRun)
     done = true;
     editor.join();
 
+    // However the threads interleaved, the last clip posted is taken and plays.
+    rig.run (44100);
     EXPECT_FALSE (rig.noteOns().empty());
     for (const auto& e : rig.noteOns())
         ASSERT_TRUE (e.message.getNoteNumber() >= 40 && e.message.getNoteNumber() < 80);
