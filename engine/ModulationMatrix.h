@@ -34,7 +34,7 @@ public:
     {
         for (const auto& s : slots)
             if (validDestination (s.destination))
-                V[kDestinationBase + s.destination] = 0.0;
+                V[(size_t) (kDestinationBase + s.destination)] = 0.0;
 
         for (int i = 0; i < kNumSlots; ++i)
         {

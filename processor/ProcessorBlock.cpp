@@ -25,10 +25,10 @@ void ZorvaneV2AudioProcessor::silenceAllNotes()
 void ZorvaneV2AudioProcessor::readTempo()
 {
     double bpm = 130.0;
-    if (auto* playHead = getPlayHead())
+    if (auto* host = getPlayHead())
     {
         // A play head that reports no tempo counts as none.
-        if (auto pos = playHead->getPosition())
+        if (auto pos = host->getPosition())
             if (auto tempo = pos->getBpm())
                 bpm = *tempo;
     }
