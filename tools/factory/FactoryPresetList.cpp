@@ -189,7 +189,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Stepped Sine.zvw", 0.8f).osc (1, "Triangle", 0.4f)
             .set ({ { "ADSRDecay", 900 }, { "ADSRSustain", 0.5f }, { "FILTYP", 3 }, { "FILCUT", 3500 },
                     { "DISTSEL", 1 }, { "DISTDRIVE", 0.5f }, { "DISTMIX", 0.7f }, { "DISTAMT", 0.6f },
-                    { "EQLGAIN", -12 }, { "EQLFREQ", 300 }, { "EQHGAIN", -10 }, { "EQHFREQ", 4000 }, { "REVERBMIX", 15 } })
+                    { "EQLGAIN", -12 }, { "EQLFREQ", 300 }, { "EQHGAIN", -10 }, { "EQHFREQ", 4000 }, { "REVERBMIX", 15 }, { "MAINAMP", 1.99f } })
             .effects ({ Fx::Distortion, Fx::Equaliser, Fx::Reverb })
             .order ({ Fx::Equaliser, Fx::Distortion, Fx::Phaser, Fx::Chorus, Fx::Delay, Fx::Reverb });
     } },
@@ -197,19 +197,19 @@ const std::vector<PresetRecipe> kRecipes {
     //==========================================================================
     { "Pluck", "Harp String", [] (B& b) { // the plucked-string instrument in a hall
         b.osc (0, "Plucked String.zi2", 0.8f)
-            .set ({ { "ADSRDecay", 1500 }, { "ADSRSustain", 0.0f }, { "ADSRRelease", 600 }, { "REVERBMIX", 30 }, { "REVERBSIZE", 2500 } })
+            .set ({ { "ADSRDecay", 1500 }, { "ADSRSustain", 0.0f }, { "ADSRRelease", 600 }, { "REVERBMIX", 30 }, { "REVERBSIZE", 2500 }, { "MAINAMP", 1.99f } })
             .effects ({ Fx::Reverb });
     } },
     { "Pluck", "Koto Echo", [] (B& b) { // plucked string plus a shaped wave, synced ping-pong delay
-        b.osc (0, "Plucked String.zi2", 0.8f).osc (1, "Asym Drive.zvw", 0.2f)
-            .set ({ { "OSCSEMI0", 12 }, { "ADSRDecay", 700 }, { "ADSRSustain", 0.0f }, { "FILTYP", 2 }, { "FILCUT", 2500 },
+        b.osc (0, "Plucked String.zi2", 1.0f).osc (1, "Asym Drive.zvw", 0.25f)
+            .set ({ { "MAINAMP", 1.99f }, { "OSCSEMI0", 12 }, { "ADSRDecay", 1200 }, { "ADSRSustain", 0.0f }, { "FILTYP", 2 }, { "FILCUT", 2500 },
                     { "DELAYSEL", 1 }, { "DELAYSYNC", 1 }, { "DELAYTIME", 900 }, { "DELAYFB", 50 }, { "DELAYMIX", 35 }, { "DELAYFILTER", 0.3f } })
             .effects ({ Fx::Delay });
     } },
     { "Pluck", "Synth Pluck", [] (B& b) { // fast filter envelope on a 4-pole ladder
         b.osc (0, "Saw", 0.6f).osc (1, "Square", 0.4f)
             .set ({ { "OSCFINE1", 0.1f }, { "FILTYP", 3 }, { "FILCUT", 200 }, { "FILRES", 3 }, { "FADSRAmt", 0.45f }, { "FADSRDecay", 180 },
-                    { "FADSRSustain", 0.0f }, { "DELAYTIME", 375 }, { "DELAYMIX", 20 } })
+                    { "FADSRSustain", 0.0f }, { "DELAYTIME", 375 }, { "DELAYMIX", 20 }, { "MAINAMP", 1.99f } })
             .set (pluckyAmp())
             .effects ({ Fx::Delay });
     } },
@@ -232,7 +232,7 @@ const std::vector<PresetRecipe> kRecipes {
     { "Arp", "Random Sparkle", [] (B& b) { // random order in thirty-seconds, bright FM sine
         b.osc (0, "Sine", 0.8f)
             .set ({ { "OSCSEMI0", 12 }, { "OSCFM0", 0.2f }, { "OSCFMMODE0", 3 }, { "OSCFMRATE0", 0.5f }, { "ADSRDecay", 150 }, { "ADSRSustain", 0 },
-                    { "REVERBMIX", 35 } })
+                    { "REVERBMIX", 35 }, { "MAINAMP", 1.99f } })
             .arpeggiate (patternNamed ("Random Sparkle").preset)
             .effects ({ Fx::Reverb });
     } },
@@ -262,7 +262,7 @@ const std::vector<PresetRecipe> kRecipes {
     { "FX", "Noise Riser", [] (B& b) { // modulation envelope sweeps a 4-pole high-pass on noise
         b.osc (0, "Noise", 0.6f).osc (1, "Saw", 0.2f)
             .set ({ { "FILTYP", 4 }, { "FILCUT", 100 }, { "FILRES", 3 }, { "MODADSRAmt0", 1 }, { "MODADSRAttack0", 2500 },
-                    { "MODADSRSustain0", 1 }, { "ADSRAttack", 800 }, { "PHASERMIX", 0.5f }, { "REVERBMIX", 40 } })
+                    { "MODADSRSustain0", 1 }, { "ADSRAttack", 800 }, { "PHASERMIX", 0.5f }, { "REVERBMIX", 40 }, { "MAINAMP", 1.99f } })
             .route (0, Src::kModEnv1, Dest::Cutoff, 0.7f)
             .route (1, Src::kModEnv1, Dest::oscPitch (1), 0.3f)
             .effects ({ Fx::Phaser, Fx::Reverb });

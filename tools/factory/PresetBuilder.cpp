@@ -84,8 +84,11 @@ PresetBuilder& PresetBuilder::route (int slot, int source, int destination, floa
 
 PresetBuilder& PresetBuilder::effects (std::initializer_list<int> on)
 {
+    // The power switches are numbered by the editor's panels, not by effect id:
+    // FXACTIVE0 distortion, 1 chorus, 2 phaser, 3 delay, 4 reverb, 5 equaliser.
+    constexpr int kSwitchOfEffect[6] = { 4, 3, 1, 2, 0, 5 };
     for (int id : on)
-        set ({ { ("FXACTIVE" + juce::String (id)).toRawUTF8(), 1.0f } });
+        set ({ { ("FXACTIVE" + juce::String (kSwitchOfEffect[id])).toRawUTF8(), 1.0f } });
     return *this;
 }
 
