@@ -390,7 +390,11 @@ void ZorvaneV2AudioProcessor::waitForSilentVoices()
 //==============================================================================
 bool ZorvaneV2AudioProcessor::loadInitialPreset()
 {
-    const auto file = findDataFile ("Init.zv2");
+    // The lookup ignores case only while the listing file exists; when the application folder
+    // could not take one, the shipped lower-case name is tried as well.
+    auto file = findDataFile ("Init.zv2");
+    if (! file.existsAsFile())
+        file = findDataFile ("init.zv2");
     juce::MemoryBlock block;
     if (file.existsAsFile() && file.getSize() > 0 && (size_t) file.getSize() <= kMaxInitialPresetBytes
         && file.loadFileAsData (block) && block.getSize() > 0)

@@ -1,0 +1,160 @@
+// Every shipped preset plays a short phrase: finite, audible, within level bounds, and no two
+// presets sound alike in their long-term spectrum.
+#include "factory/FactoryTestSupport.h"
+
+#include "processor/OfflineRender.h"
+
+#include <cmath>
+#include <iostream>
+
+using namespace quenrith;
+
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 512;
+constexpr double kSeconds = 3.0;
+constexpr int kFftOrder = 12;
+constexpr int kFftSize = 1 << kFftOrder;
+
+// Third-octave bands, centres 1000 * 2^(k / 3) Hz for k = -14 (40 Hz) .. 12 (16 kHz).
+constexpr int kFirstBand = -14, kLastBand = 12, kNumBands = kLastBand - kFirstBand + 1;
+constexpr double kBandFloorDb = -80.0; // relative to the total; quieter bands count as this
+
+int at (double seconds) { return (int) std::lround (seconds * kRate); }
+
+// A chord, a mod-wheel move, then three overlapping notes (legato for mono sounds).
+juce::MidiBuffer phrase()
+{
+    juce::MidiBuffer m;
+    for (int n : { 48, 55, 64 })
+    {
+        m.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), at (0.0));
+        m.addEvent (juce::MidiMessage::noteOff (1, n), at (1.0));
+    }
+    m.addEvent (juce::MidiMessage::controllerEvent (1, 1, 80), at (1.05));
+    m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), at (1.1));
+    m.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 110), at (1.5));
+    m.addEvent (juce::MidiMessage::noteOff (1, 60), at (1.6));
+    m.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), at (1.9));
+    m.addEvent (juce::MidiMessage::noteOff (1, 62), at (2.0));
+    m.addEvent (juce::MidiMessage::noteOff (1, 67), at (2.5));
+    return m;
+}
+
+double rmsDb (const juce::AudioBuffer<float>& a, int start, int count)
+{
+    double sum = 0.0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = start; i < start + count; ++i)
+            sum += (double) a.getSample (c, i) * a.getSample (c, i);
+    return 10.0 * std::log10 (sum / (count * a.getNumChannels()) + 1.0e-20);
+}
+
+// Long-term magnitude spectrum in third-octave bands, dB relative to the total.
+std::array<double, kNumBands> bandSpectrum (const juce::AudioBuffer<float>& a)
+{
+    juce::dsp::FFT fft (kFftOrder);
+    juce::dsp::WindowingFunction<float> window (kFftSize, juce::dsp::WindowingFunction<float>::hann, false);
+    std::vector<double> power (kFftSize / 2, 0.0);
+    std::vector<float> frame (2 * kFftSize);
+
+    for (int start = 0; start + kFftSize <= a.getNumSamples(); start += kFftSize / 2)
+    {
+        for (int i = 0; i < kFftSize; ++i)
+            frame[(size_t) i] = 0.5f * (a.getSample (0, start + i) + a.getSample (1, start + i));
+        window.multiplyWithWindowingTable (frame.data(), kFftSize);
+        fft.performFrequencyOnlyForwardTransform (frame.data());
+        for (int k = 0; k < kFftSize / 2; ++k)
+            power[(size_t) k] += (double) frame[(size_t) k] * frame[(size_t) k];
+    }
+
+    std::array<double, kNumBands> bands {};
+    double total = 1.0e-30;
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        const double centre = 1000.0 * std::pow (2.0, (b + kFirstBand) / 3.0);
+        const double lo = centre * std::pow (2.0, -1.0 / 6.0), hi = centre * std::pow (2.0, 1.0 / 6.0);
+        for (int k = 1; k < kFftSize / 2; ++k)
+        {
+            const double f = k * kRate / kFftSize;
+            if (f >= lo && f < hi)
+                bands[(size_t) b] += power[(size_t) k];
+        }
+        total += bands[(size_t) b];
+    }
+    for (auto& e : bands)
+        e = std::max (kBandFloorDb, 10.0 * std::log10 (e / total + 1.0e-30));
+    return bands;
+}
+
+// RMS difference of two band spectra, dB.
+double spectralDistance (const std::array<double, kNumBands>& x, const std::array<double, kNumBands>& y)
+{
+    double sum = 0.0;
+    for (int b = 0; b < kNumBands; ++b)
+        sum += (x[(size_t) b] - y[(size_t) b]) * (x[(size_t) b] - y[(size_t) b]);
+    return std::sqrt (sum / kNumBands);
+}
+
+struct Rendered
+{
+    juce::String name;
+    std::array<double, kNumBands> spectrum {};
+};
+} // namespace
+
+TEST_F (FactoryFixture, EveryPresetPlaysThePhraseAudiblyWithinLevelBoundsAndSoundsDistinct)
+{
+    const auto presets = factoryFiles (".zv2");
+    ASSERT_GE (presets.size(), 33);
+    std::vector<Rendered> rendered;
+
+    for (const auto& file : presets)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        // A fresh processor per preset: no effect tail or LFO phase carries over.
+        ZorvaneV2AudioProcessor p;
+        p.memPresetLoad (plainPresetFile (file));
+        ASSERT_EQ (p.loadState.load(), (int) ZorvaneV2AudioProcessor::Idle);
+
+        OfflineRender renderer (p, kRate, kBlock, 120.0);
+        const auto result = renderer.render (phrase(), at (kSeconds));
+        const auto levels = measure (result.audio);
+        const double peak = std::max (levels.peak[0], levels.peak[1]);
+        const double loudness = rmsDb (result.audio, 0, result.audio.getNumSamples());
+
+        double quietest = 0.0;
+        for (double t = 0.0; t < 2.5; t += 0.5)
+            quietest = std::min (quietest, rmsDb (result.audio, at (t), at (0.5)));
+
+        std::cout << juce::String (file.getFileNameWithoutExtension()).paddedRight (' ', 20)
+                  << " peak " << juce::String (juce::Decibels::gainToDecibels (peak), 1)
+                  << " dB  rms " << juce::String (loudness, 1) << " dB  quietest 0.5 s " << juce::String (quietest, 1) << " dB\n";
+
+        EXPECT_FALSE (levels.nonFinite);
+        EXPECT_LE (peak, 1.0);
+        EXPECT_GE (loudness, -30.0);
+        EXPECT_LE (loudness, -8.0);
+        EXPECT_GT (quietest, -60.0) << "a half second of the phrase is silent";
+        rendered.push_back ({ file.getFileNameWithoutExtension(), bandSpectrum (result.audio) });
+    }
+
+    constexpr double kMinDistanceDb = 3.0;
+    double closest = 1.0e9;
+    juce::String closestPair;
+    for (size_t i = 0; i < rendered.size(); ++i)
+    {
+        for (size_t j = i + 1; j < rendered.size(); ++j)
+        {
+            const double d = spectralDistance (rendered[i].spectrum, rendered[j].spectrum);
+            EXPECT_GE (d, kMinDistanceDb) << rendered[i].name << " and " << rendered[j].name << " render nearly the same spectrum";
+            if (d < closest)
+            {
+                closest = d;
+                closestPair = rendered[i].name + " / " + rendered[j].name;
+            }
+        }
+    }
+    std::cout << "closest pair: " << closestPair << " at " << closest << " dB\n";
+}
