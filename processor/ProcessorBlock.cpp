@@ -179,6 +179,14 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
+    // Loaded waits for an open editor to refresh and acknowledge; with none open there is nobody
+    // to do so, and the processor would never take MIDI again.
+    if (! editorOpen.load())
+    {
+        int loaded = Loaded;
+        loadState.compare_exchange_strong (loaded, Idle);
+    }
+
     if (loadState.load() == Loading)
         silenceAllNotes();
 

@@ -117,6 +117,8 @@ TEST (BlockProcessing, MidiIsDroppedUnlessTheLoadStateIsIdle)
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
 
+    // Loaded means an open editor has not yet refreshed after a load.
+    p.editorOpen = true;
     for (int state : { ZorvaneV2AudioProcessor::Loaded, ZorvaneV2AudioProcessor::Loading })
     {
         p.loadState = state;
@@ -130,6 +132,25 @@ TEST (BlockProcessing, MidiIsDroppedUnlessTheLoadStateIsIdle)
     ASSERT_EQ (log.size(), 1u);
     EXPECT_EQ (log[0].first, 64);
     EXPECT_EQ (p.synth.getModWheel(), 127);
+}
+
+// Without an editor of our own nobody would ever acknowledge a finished load, and a processor
+// that started without an initial preset would stay deaf to MIDI: it goes Idle by itself.
+TEST (BlockProcessing, LoadedWithoutAnEditorBecomesIdle)
+{
+    ZorvaneV2AudioProcessor p;
+    std::vector<std::pair<int, int>> log;
+    p.synth.clearVoices();
+    p.synth.addVoice (new RecordingVoice (log));
+    OfflineRender r (p, 44100.0, 256);
+
+    p.loadState = ZorvaneV2AudioProcessor::Loaded;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    r.render (midi, 256);
+    EXPECT_EQ (p.loadState.load(), (int) ZorvaneV2AudioProcessor::Idle);
+    ASSERT_EQ (log.size(), 1u);
+    EXPECT_EQ (log[0].first, 60);
 }
 
 TEST (BlockProcessing, ChainSleepsAfterTwoSecondsOfSilenceAndWakesAtOnce)
