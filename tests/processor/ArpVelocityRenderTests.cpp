@@ -29,9 +29,8 @@ TEST (ArpVelocityRender, StepVelocitiesShapeTheLevelOfAPlainNote)
 
         const auto audio = rig.play (notes ({ { 69, 0.0, -1 } }), 1.0);
 
-        // The key sounds from its own onset at its own pitch, with no pattern notes of its own
-        // (the first note after preparation opens with the shared 10 ms ramps, hence 5 ms).
-        EXPECT_LT (onset (audio, 0, 0, samples (0.01), 1e-3f), samples (0.005));
+        // The key sounds from its own onset at its own pitch, with no pattern notes of its own.
+        EXPECT_LT (onset (audio, 0, 0, samples (0.01), 1e-3f), samples (0.002));
         EXPECT_NEAR (pitchHz (audio, 0.05, 1.0), 440.0, 0.05);
 
         // Each step's level, inside the step and past the 10 ms gain ramp, against step 0's.

@@ -150,3 +150,29 @@ TEST (VoiceModulation, LfoOnFineTuneIsVibratoAtTheLfoRate)
     EXPECT_NEAR (highest, 440.0 * std::pow (2.0, 1.0 / 12.0), 2.0);
     EXPECT_NEAR (lowest, 440.0 * std::pow (2.0, -1.0 / 12.0), 2.0);
 }
+
+// The shared ramps (cutoff, gain, pans...) start where the parameters are, so the first note after
+// preparation opens exactly like a later one instead of sweeping the filter up from 20 Hz.
+TEST (VoiceModulation, FirstNoteAfterPreparationOpensLikeALaterOne)
+{
+    // The sound is set before the host prepares the processor.
+    ZorvaneV2AudioProcessor p;
+    p.loadState = ZorvaneV2AudioProcessor::Idle;
+    plainSine (p);
+    setReal (p, Param::FILCUT, 2000.0f);
+    setReal (p, Param::MAINAMP, 1.5f);
+    setReal (p, oscParam (0, kOscPan), 0.5f);
+    OfflineRender render (p, kRate, 512);
+    const auto audio = render.render (notes ({ { 69, 0.0, 0.1 }, { 69, 0.5, -1 } }), samples (0.6)).audio;
+
+    // The filters keep a few samples' remainder of the first note (their state carries over), so
+    // the comparison starts 2 ms in, well inside the 10 ms a ramp from 0 would take.
+    const int from = samples (0.002), length = samples (0.02), second = samples (0.5);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double worst = 0.0;
+        for (int i = from; i < length; ++i)
+            worst = juce::jmax (worst, (double) std::abs (audio.getSample (ch, i) - audio.getSample (ch, second + i)));
+        EXPECT_LT (worst, 1e-5 * peak (audio, ch, second, second + length)) << ch;
+    }
+}
