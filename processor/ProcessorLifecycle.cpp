@@ -88,6 +88,22 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     for (auto& s : effectSmoothers)
         s.reset (rampLength);
 
+    // The voices' shared ramps start at their unmodulated settings; from 0 the first note after
+    // preparation would open with a 10 ms sweep of the filter up from 20 Hz and a fade-in.
+    constexpr int kCutoffRamp = 140, kResonanceRamp = 141, kDriveRamp = 142, kGainRamp = 160, kPanRamp = 161;
+    constexpr int kOscPanRamp = 61, kFmRateRamp = 81; // + i and + 2i for oscillator i
+    auto seed = [this] (int destination, float value) { effectSmoothers[(size_t) destination].setCurrentAndTargetValue (value); };
+    seed (kCutoffRamp, hzToCutoff.processSample (paramValue (Param::FILCUT)));
+    seed (kResonanceRamp, normalisedValue (Param::FILRES));
+    seed (kDriveRamp, normalisedValue (Param::FILOD));
+    seed (kGainRamp, paramValue (Param::MAINAMP));
+    seed (kPanRamp, paramValue (Param::MAINPAN));
+    for (int i = 0; i < 4; ++i)
+    {
+        seed (kOscPanRamp + i, paramValue (oscParam (i, kOscPan)));
+        seed (kFmRateRamp + 2 * i, paramValue (oscParam (i, kOscFmRate)));
+    }
+
     for (auto& m : meterSmoothers)
         m.reset ((int) std::floor (0.1 * currentSampleRate));
     meterClock = 0;

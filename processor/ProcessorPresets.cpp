@@ -3,12 +3,39 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ZorvaneSynth.h"
 
+#include <cmath>
 #include <cstdio>
 
 using namespace quenrith;
 
 namespace
 {
+// The normalised value to store for a parameter. The parameter keeps its real value, and mapping
+// that to 0..1 and back in float precision can miss it by an ulp or two (the mapping is not an
+// exact inverse), so a restored sound would differ from the saved one. When the real value came
+// from a normalised value (host, editor, preset load), one close to the recomputed one maps back
+// exactly; that one is stored.
+float storableNormalisedValue (const juce::AudioParameterFloat& p)
+{
+    const float real = p.get();
+    const float normalised = p.convertTo0to1 (real);
+    if (p.convertFrom0to1 (normalised) == real)
+        return normalised;
+
+    constexpr int kUlpsToTry = 16;
+    float down = normalised, up = normalised;
+    for (int k = 0; k < kUlpsToTry; ++k)
+    {
+        down = std::nextafter (down, 0.0f);
+        up = std::nextafter (up, 1.0f);
+        if (p.convertFrom0to1 (up) == real)
+            return up;
+        if (p.convertFrom0to1 (down) == real)
+            return down;
+    }
+    return normalised;
+}
+
 // Scrambling key: key byte k (0..11) is the low byte of kKeyA[k] ^ kKeyB[k]. Fixed for good:
 // preset files and stored host states only load in builds with the same two tables.
 constexpr juce::uint32 kKeyA[12] = { 0x7C1E5A93u, 0x2B94D0E6u, 0xA35F17C8u, 0x4E08B27Du, 0xD16A3C45u, 0x95E7F02Bu,
@@ -136,7 +163,7 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
         out.writeInt (name.length());
         out.writeString (name);
         out.writeInt (i);
-        out.writeFloat (normalisedValue (i));
+        out.writeFloat (storableNormalisedValue (*params[(size_t) i]));
     }
 
     out.writeString (presetName);

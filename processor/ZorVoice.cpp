@@ -17,6 +17,7 @@ constexpr double kStackShelfHz = 10000.0; // unison stack: low shelf at 10 kHz, 
 constexpr double kStackShelfDb = -10.0;
 constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
 constexpr double kFullDetune = 0.03;       // detune at which the stack is fully in
+constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
 
 // Destination ids of the voice's modulation (oscillator i adds the offsets shown).
 enum Destination : int
@@ -164,6 +165,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
 
     processor.restartGlobalEnvelopes();
     processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].clearQuickRelease();
+    quickReleasing = false;
 
     if (param (Param::GLIDE) > 0.0f)
     {
@@ -207,7 +209,9 @@ void ZorVoice::changeVoicePitch (int newNote, int oldNote)
 
 void ZorVoice::quickRelease()
 {
-    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].setQuickRelease();
+    // Held by this voice, not by the shared amplitude settings: the next note's start would clear a
+    // shared mark before the cut voice had used it, and its tail would run the full release.
+    quickReleasing = true;
 }
 
 void ZorVoice::endNote() noexcept
@@ -309,7 +313,20 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     sustainRamp.setTargetValue (param (Param::ADSRSustain));
     env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
 
-    const double ampRaw = env[0].process (envStates[0]);
+    double ampRaw = 0.0;
+    if (quickReleasing)
+    {
+        // A 1 ms release for this voice only; the shared step is put back for the others.
+        auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
+        const double sharedStep = ampEnv.releaseStep;
+        ampEnv.releaseStep = 1.0 / (sampleRate * kQuickReleaseSeconds);
+        ampRaw = ampEnv.process (envStates[0]);
+        ampEnv.releaseStep = sharedStep;
+    }
+    else
+    {
+        ampRaw = env[0].process (envStates[0]);
+    }
     const double amp = ampRaw * param (Param::ADSRAmt);
     const double filterEnv = env[1].process (envStates[1]) * param (Param::FADSRAmt);
     double modEnv[4];

@@ -95,6 +95,9 @@ private:
     double glideFraction = 0.0;
     double glideNote = 0.0;
 
+    // Set by quickRelease (audio thread, under the voice lock); cleared at note start.
+    bool quickReleasing = false;
+
     juce::LinearSmoothedValue<float> sustainRamp;
     juce::Random random;
 };

@@ -39,4 +39,25 @@ expect_usage_error
 "$render" --notes 60 --hold 0.1 --set FILCUT=500 --tempo 120 --state-out "$work/s.bin" >/dev/null || fail "state-out"
 [ -s "$work/s.bin" ] || fail "no state written"
 "$render" --notes 60 --hold 0.1 --state "$work/s.bin" >/dev/null || fail "state load"
+# A state is a scrambled preset block, so it serves as a preset file. The preset is the sound
+# (the default sound has every oscillator off and is silent); --set options apply after it.
+peak_of() { printf '%s' "$1" | sed -n 's/.*"peak": \[\([^,]*\),.*/\1/p'; }
+"$render" --notes 60 --hold 0.1 --set OSCACTIVE0=1 --state-out "$work/loud.zv2" >/dev/null || fail "preset write"
+silent=$("$render" --notes 60 --hold 0.2 --quiet) || fail "default render"
+loud=$("$render" --notes 60 --hold 0.2 --preset "$work/loud.zv2" --quiet) || fail "--preset render"
+reset=$("$render" --notes 60 --hold 0.2 --preset "$work/loud.zv2" --set OSCACTIVE0=0 --quiet) || fail "--preset --set"
+[ "$(peak_of "$silent")" = "0.0" ] || fail "default sound not silent: $silent"
+[ "$(peak_of "$loud")" != "0.0" ] && [ -n "$(peak_of "$loud")" ] || fail "preset not applied: $loud"
+[ "$(peak_of "$reset")" = "0.0" ] || fail "--set did not follow the preset: $reset"
+
+# The preset loader reports on stderr; --quiet silences it, but never our own error lines.
+err=$("$render" --notes 60 --hold 0.1 --preset "$work/loud.zv2" 2>&1 >/dev/null)
+printf '%s\n' "$err" | grep -q "Preset Loaded" || fail "loader lines missing without --quiet: $err"
+err=$("$render" --notes 60 --hold 0.1 --preset "$work/loud.zv2" --quiet 2>&1 >/dev/null)
+[ -z "$err" ] || fail "--quiet left stderr output: $err"
+expect_usage_error --notes 60 --preset "$work/missing.zv2" --quiet
+expect_usage_error --notes 60 --preset "$work/bad.mid"
+err=$("$render" --notes 60 --preset "$work/missing.zv2" --quiet 2>&1 >/dev/null)
+[ "$(printf '%s\n' "$err" | grep -c .)" -eq 1 ] || fail "expected one error line with --quiet, got: $err"
+
 echo "render tool: all checks passed"

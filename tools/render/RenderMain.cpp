@@ -4,13 +4,16 @@
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <cstdio>
 #include <iostream>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 struct Options
 {
-    juce::String midiFile, outFile, stateFile, stateOutFile;
+    juce::String midiFile, outFile, stateFile, stateOutFile, presetFile;
     juce::Array<int> notes;
     double hold = 1.0, seconds = -1.0, sampleRate = 44100.0;
     int velocity = 100, block = 512;
@@ -28,7 +31,7 @@ struct Options
 
 const char* kUsage = "usage: quenrith-render (--midi FILE | --notes 60,64,67 [--hold SECONDS]) [--velocity V] "
                      "[--out FILE.wav] [--seconds S] [--sr RATE] [--block N] [--tempo BPM] [--state FILE] "
-                     "[--state-out FILE] [--set NAME=VALUE]... [--quiet]";
+                     "[--preset FILE.zv2] [--state-out FILE] [--set NAME=VALUE]... [--quiet]";
 
 double parseNumber (const juce::String& flag, const juce::String& text, double lo, double hi)
 {
@@ -68,6 +71,7 @@ Options parse (int argc, char** argv)
         else if (arg == "--tempo") o.tempo = parseNumber (arg, next(), 1, 999);
         else if (arg == "--state") o.stateFile = next();
         else if (arg == "--state-out") o.stateOutFile = next();
+        else if (arg == "--preset") o.presetFile = next();
         else if (arg == "--set")
         {
             const auto kv = next();
@@ -127,6 +131,56 @@ juce::MidiBuffer readMidi (const juce::String& path, double sampleRate, double& 
     return out;
 }
 
+// A preset file is one scrambled block; unscrambled it starts with the magic "ZV21" and a zero.
+juce::MemoryBlock readPreset (const juce::String& path)
+{
+    juce::MemoryBlock block;
+    const auto file = resolve (path);
+    if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        fail ("cannot read preset file '" + path + "'");
+
+    ZorvaneV2AudioProcessor::scramblePresetBlock (block.getData(), block.getSize());
+    const char* magic = "ZV21";
+    const bool isPreset = block.getSize() > 4 && block[4] == 0
+                          && juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData())), 4)
+                                 .equalsIgnoreCase (magic);
+    if (! isPreset)
+        fail ("cannot read preset file '" + path + "': not a preset");
+    return block;
+}
+
+// Sends stderr to /dev/null while it lives: with --quiet the processor's preset loads (the
+// initial preset, a state, a preset file) keep their progress lines to themselves. Our own
+// error messages are written outside its scope.
+class QuietStderr
+{
+public:
+    explicit QuietStderr (bool enable)
+    {
+        if (! enable)
+            return;
+        std::fflush (stderr);
+        saved = ::dup (STDERR_FILENO);
+        const int devNull = ::open ("/dev/null", O_WRONLY);
+        if (saved >= 0 && devNull >= 0)
+            ::dup2 (devNull, STDERR_FILENO);
+        if (devNull >= 0)
+            ::close (devNull);
+    }
+
+    ~QuietStderr()
+    {
+        if (saved < 0)
+            return;
+        std::fflush (stderr);
+        ::dup2 (saved, STDERR_FILENO);
+        ::close (saved);
+    }
+
+private:
+    int saved = -1;
+};
+
 void applySet (ZorvaneV2AudioProcessor& p, const juce::String& kv)
 {
     const auto name = kv.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -156,6 +210,10 @@ int main (int argc, char** argv)
     if (o.stateFile.isNotEmpty() && ! resolve (o.stateFile).loadFileAsData (state))
         fail ("cannot read state file '" + o.stateFile + "'");
 
+    juce::MemoryBlock preset;
+    if (o.presetFile.isNotEmpty())
+        preset = readPreset (o.presetFile);
+
     double endSeconds = 0.0;
     juce::MidiBuffer events;
     if (o.midiFile.isNotEmpty())
@@ -176,9 +234,16 @@ int main (int argc, char** argv)
     const double seconds = o.seconds >= 0.0 ? o.seconds : endSeconds;
     const int numSamples = (int) std::llround (seconds * o.sampleRate);
 
-    auto processor = std::make_unique<ZorvaneV2AudioProcessor>();
-    if (state.getSize() > 0)
-        processor->setStateInformation (state.getData(), (int) state.getSize());
+    std::unique_ptr<ZorvaneV2AudioProcessor> processor;
+    {
+        const QuietStderr quiet (o.quiet);
+        processor = std::make_unique<ZorvaneV2AudioProcessor>();
+        if (state.getSize() > 0)
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        // The preset is the sound; --set options then adjust it.
+        if (preset.getSize() > 0)
+            processor->memPresetLoad (preset);
+    }
     for (auto& kv : o.setOrder)
         applySet (*processor, kv);
 
@@ -218,6 +283,5 @@ int main (int argc, char** argv)
     json->setProperty ("rms", juce::Array<juce::var> { levels.rms[0], levels.rms[1] });
     json->setProperty ("non_finite", levels.nonFinite);
     std::cout << juce::JSON::toString (juce::var (json), true).toStdString() << std::endl;
-    juce::ignoreUnused (o.quiet);
     return 0;
 }

@@ -1,0 +1,157 @@
+// Voice allocation heard through the processor: which note a new key replaces, monophonic legato
+// and quick release, the held-note list and the pitch wheel.
+#include "RenderProbe.h"
+
+using namespace quenrith;
+using namespace probe;
+
+namespace
+{
+constexpr int kLow = 60, kMid = 64, kHigh = 67;
+} // namespace
+
+// Two voices, two keys down: both notes are protected, so the third key takes the higher note's
+// voice whether it is the older or the newer one. A released key's voice goes first.
+TEST (VoiceAllocation, PolyphonicStealingByPitchAndRelease)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Note> keys;
+        int survivor, stolen;
+    };
+    const Case cases[] = {
+        { "low then high", { { kLow, 0.0, -1 }, { kHigh, 0.1, -1 }, { kMid, 0.2, -1 } }, kLow, kHigh },
+        { "high then low", { { kHigh, 0.0, -1 }, { kLow, 0.1, -1 }, { kMid, 0.2, -1 } }, kLow, kHigh },
+        { "low released", { { kLow, 0.0, 0.05 }, { kHigh, 0.1, -1 }, { kMid, 0.2, -1 } }, kHigh, kLow },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        plainSine (rig.processor, 2000.0f); // the released note is still sounding its tail
+        setReal (rig.processor, Param::VCECNT, 2.0f);
+        ASSERT_EQ (rig.processor.synth.getNumVoices(), 2);
+
+        const auto audio = rig.play (notes (c.keys), 0.6);
+
+        // Before the third key both earlier notes sound.
+        EXPECT_GT (noteAmplitude (audio, 0.12, 0.2, c.survivor), 0.05) << c.name;
+        EXPECT_GT (noteAmplitude (audio, 0.12, 0.2, c.stolen), 0.02) << c.name;
+
+        // After it: the survivor and the new note, nothing of the stolen one.
+        const double survivor = noteAmplitude (audio, 0.3, 0.6, c.survivor);
+        EXPECT_GT (survivor, 0.05) << c.name;
+        EXPECT_NEAR (noteAmplitude (audio, 0.3, 0.6, kMid), survivor, survivor * 0.02) << c.name;
+        EXPECT_LT (noteAmplitude (audio, 0.3, 0.6, c.stolen), survivor * 1e-3) << c.name;
+        EXPECT_EQ (rig.activeVoices(), 2) << c.name;
+    }
+}
+
+// Legato: B takes over A's voice without a new attack; releasing B returns to A, releasing A
+// releases the voice. A sustain below 1 makes any restarted attack audible as a dip from 0.
+TEST (VoiceAllocation, MonophonicLegatoKeepsTheEnvelope)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    plainSine (p);
+    setReal (p, Param::ADSRAttack, 100.0f);
+    setReal (p, Param::ADSRSustain, 0.5f);
+    setReal (p, Param::KEYMDE, 1.0f);
+    ASSERT_EQ (p.synth.getNumVoices(), 2);
+
+    const auto audio = rig.play (notes ({ { kLow, 0.0, 1.2 }, { kHigh, 0.4, 0.8 } }), 1.5);
+
+    const double sustainLevel = rmsAt (audio, 0.3, 0.4);
+    ASSERT_GT (sustainLevel, 0.05);
+
+    EXPECT_NEAR (pitchHz (audio, 0.45, 0.75), PitchTable::freq (kHigh), 0.05);
+    EXPECT_NEAR (pitchHz (audio, 0.85, 1.15), PitchTable::freq (kLow), 0.05);
+
+    // Right after each pitch change the level is the sustain level, not a fresh attack.
+    for (double change : { 0.4, 0.8 })
+        EXPECT_NEAR (rmsAt (audio, change + 0.002, change + 0.022), sustainLevel, sustainLevel * 0.05) << change;
+
+    // Releasing A ends the voice within the 50 ms release.
+    EXPECT_EQ (rmsAt (audio, 1.3, 1.5), 0.0);
+    EXPECT_EQ (rig.activeVoices(), 0);
+}
+
+// A released note still in its tail is cut within about a millisecond by the next key, which
+// starts on the other voice with an attack from zero; that voice's own release is normal again.
+TEST (VoiceAllocation, MonophonicQuickReleaseHandsOverToTheOtherVoice)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    plainSine (p, 1000.0f);
+    setReal (p, Param::ADSRAttack, 50.0f);
+    setReal (p, Param::KEYMDE, 1.0f);
+
+    const auto audio = rig.play (notes ({ { kLow, 0.0, 0.3 }, { kHigh, 0.4, 0.8 } }), 1.0);
+
+    // A's tail is still loud just before B.
+    EXPECT_GT (noteAmplitude (audio, 0.32, 0.4, kLow), 0.05);
+    // ... and gone a few milliseconds after B.
+    EXPECT_LT (noteAmplitude (audio, 0.41, 0.8, kLow), 1e-3);
+    EXPECT_NEAR (pitchHz (audio, 0.45, 0.8), PitchTable::freq (kHigh), 0.05);
+
+    // Fresh 50 ms attack: once A's millisecond is over, B rises from near silence.
+    const double held = rmsAt (audio, 0.6, 0.8);
+    EXPECT_LT (rmsAt (audio, 0.402, 0.412), held * 0.25);
+    EXPECT_NEAR (rmsAt (audio, 0.43, 0.44), held * 0.7, held * 0.1);
+
+    // B's release after 0.8 s runs on its 1000 ms time, not the 1 ms of the quick release.
+    EXPECT_GT (rmsAt (audio, 0.9, 1.0), held * 0.5);
+}
+
+// Pressing a key that is already held lists it once, so one release of it ends the note.
+TEST (VoiceAllocation, MonophonicSameKeyTwiceIsListedOnce)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    plainSine (p);
+    setReal (p, Param::KEYMDE, 1.0f);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, kLow, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, kLow, (juce::uint8) 100), samples (0.1));
+    auto audio = rig.play (midi, 0.2);
+    EXPECT_EQ (p.synth.getHeldNotes().size(), 1);
+    EXPECT_GT (rmsAt (audio, 0.15, 0.2), 0.05);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, kLow), 0);
+    audio = rig.play (off, 0.2);
+    EXPECT_TRUE (p.synth.getHeldNotes().isEmpty());
+    EXPECT_EQ (rmsAt (audio, 0.1, 0.2), 0.0);
+}
+
+// The wheel's value reaches the voices only as a modulation source: unrouted it leaves the pitch
+// alone; routed to "OSC1 SEMI" with amount 1 it bends +-12 semitones (centre 8192 gives 0).
+TEST (VoiceAllocation, PitchWheelBendsOnlyThroughTheMatrix)
+{
+    struct Case { int wheel; double value; double routedSemis; };
+    const Case cases[] = { { 8192, 0.0, 0.0 }, { 16383, 1.0, 12.0 }, { 0, -1.0, -12.0 } };
+
+    for (bool routed : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            Rig rig;
+            auto& p = rig.processor;
+            plainSine (p);
+            if (routed)
+                route (p, 0, 4, 21, 1.0f); // "PITCH WHEEL" -> "OSC1 SEMI"
+
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, c.wheel), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+            const auto audio = rig.play (midi, 0.3);
+
+            EXPECT_EQ (ZorvaneSynth::pitchWheelValue (p.synth.getPitchWheel()), c.value);
+            const double expected = 440.0 * std::pow (2.0, (routed ? c.routedSemis : 0.0) / 12.0);
+            EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), expected, expected * 2e-4)
+                << "wheel " << c.wheel << (routed ? " routed" : " unrouted");
+        }
+    }
+}

@@ -1,0 +1,178 @@
+// The voice's unison mix, shared ramps, silent filter types and matrix routings, heard through
+// the processor.
+#include "RenderProbe.h"
+
+using namespace quenrith;
+using namespace probe;
+
+// With the stack fully in (detune >= 0.03) and UNIMIX 0.8 the centre voice keeps 1 - 0.8 = 0.2 of
+// its level. Two unison copies at -+200 cents x detune 1 sit far from the centre frequency, so the
+// centre is measured alone.
+TEST (VoiceModulation, UnisonMixLeavesTheCentreVoiceAtOneFifth)
+{
+    auto centreLevel = [] (float detune)
+    {
+        Rig rig;
+        plainSine (rig.processor);
+        setReal (rig.processor, oscParam (0, kUniVoices), 2.0f);
+        setReal (rig.processor, oscParam (0, kUniMix), 0.8f);
+        setReal (rig.processor, oscParam (0, kOscDet), detune);
+        const auto audio = rig.play (notes ({ { 69, 0.0, -1 } }), 0.6);
+        return toneAmplitude (audio, 0, samples (0.1), samples (0.6), 440.0);
+    };
+
+    const double plain = centreLevel (0.0f);
+    ASSERT_GT (plain, 0.1);
+    EXPECT_NEAR (centreLevel (1.0f) / plain, 0.2, 0.2 * 0.01);
+}
+
+// The cutoff ramp is one pool ramp shared by the voices: each sounding voice takes a step per
+// sample, so with two voices a new FILCUT is reached in half of the 10 ms (480-sample) ramp.
+TEST (VoiceModulation, SharedCutoffRampRunsFasterWithTwoVoices)
+{
+    const int rampLength = (int) (0.01 * kRate);
+    for (int voices : { 1, 2 })
+    {
+        Rig rig;
+        auto& p = rig.processor;
+        plainSine (p);
+        juce::MidiBuffer keys;
+        for (int v = 0; v < voices; ++v)
+            keys.addEvent (juce::MidiMessage::noteOn (1, 60 + 7 * v, (juce::uint8) 100), 0);
+        rig.render->render (keys, 4800);
+
+        setReal (p, Param::FILCUT, 500.0f);
+        const float target = p.hzToCutoff.processSample (500.0f);
+        const int steps = rampLength / voices;
+        rig.render->render ({}, steps - 1);
+        EXPECT_NE (p.effectSmoothers[140].getCurrentValue(), target) << voices;
+        rig.render->render ({}, 1);
+        EXPECT_FLOAT_EQ (p.effectSmoothers[140].getCurrentValue(), target) << voices;
+    }
+}
+
+// Filter types 9 and 10 make the voice silent; type 0 passes it.
+TEST (VoiceModulation, FilterTypesNineAndTenSilenceTheVoice)
+{
+    for (float type : { 0.0f, 9.0f, 10.0f })
+    {
+        Rig rig;
+        plainSine (rig.processor);
+        setReal (rig.processor, Param::FILTYP, type);
+        const auto audio = rig.play (notes ({ { 60, 0.0, -1 } }), 0.2);
+        const auto level = measure (audio);
+        if (type == 0.0f)
+            EXPECT_GT (level.peak[0], 0.1f);
+        else
+            EXPECT_EQ (level.peak[0] + level.peak[1], 0.0f) << type;
+    }
+}
+
+// Matrix slots move voice destinations audibly, and slots on one destination add up:
+// the mod wheel at 127 with a total of 1/3 on "OSC1 PITCH" raises 36 / 3 = 12 semitones;
+// the velocity (100 / 127 with a linear curve) with a total of -0.5 on "AMP GAIN" scales the
+// level by 1 - 0.5 x 100 / 127.
+TEST (VoiceModulation, RoutedSlotsMoveTheirDestinationAndAddUp)
+{
+    struct Case { const char* name; std::vector<float> amounts; };
+    const Case splits[] = { { "one slot", { 1.0f } }, { "two slots", { 0.5f, 0.5f } } };
+
+    for (const auto& c : splits)
+    {
+        Rig rig;
+        auto& p = rig.processor;
+        plainSine (p);
+        setReal (p, Param::VELCURVE, 0.0f);
+        for (int s = 0; s < (int) c.amounts.size(); ++s)
+            route (p, s, 5, 23, c.amounts[(size_t) s] / 3.0f); // "MOD WHEEL" -> "OSC1 PITCH"
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+        const auto audio = rig.play (midi, 0.3);
+        EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), 880.0, 880.0 * 2e-4) << c.name;
+    }
+
+    auto level = [] (const std::vector<float>& amounts)
+    {
+        Rig rig;
+        auto& p = rig.processor;
+        plainSine (p);
+        setReal (p, Param::VELCURVE, 0.0f);
+        for (int s = 0; s < (int) amounts.size(); ++s)
+            route (p, s, 6, 160, amounts[(size_t) s]); // "VELOCITY" -> "AMP GAIN"
+        const auto audio = rig.play (notes ({ { 69, 0.0, -1 } }), 0.3);
+        return rmsAt (audio, 0.05, 0.3);
+    };
+    const double dry = level ({});
+    const double expected = 1.0 - 0.5 * 100.0 / 127.0;
+    for (const auto& c : splits)
+    {
+        std::vector<float> amounts;
+        for (float a : c.amounts)
+            amounts.push_back (-0.5f * a);
+        EXPECT_NEAR (level (amounts) / dry, expected, 1e-3) << c.name;
+    }
+}
+
+// LFO 1 at 30 x 0.2 = 6 Hz on "OSC1 FINE" with amount 1 swings the pitch +-1 semitone six
+// times a second: the pitch track, one value per cycle of the tone, crosses 440 Hz upwards at
+// the LFO rate.
+TEST (VoiceModulation, LfoOnFineTuneIsVibratoAtTheLfoRate)
+{
+    Rig rig;
+    auto& p = rig.processor;
+    plainSine (p);
+    setReal (p, Param::LFO1VOL, 1.0f);
+    setReal (p, Param::LFO1SPD, 0.2f);
+    route (p, 0, 2, 22, 1.0f); // "LFO1" -> "OSC1 FINE"
+
+    const auto audio = rig.play (notes ({ { 69, 0.0, -1 } }), 2.1);
+    const auto t = upwardCrossings (audio, 0, samples (0.1), samples (2.1));
+    ASSERT_GT (t.size(), 800u);
+
+    double lowest = 1.0e9, highest = 0.0;
+    std::vector<double> riseTimes; // where the per-cycle pitch passes 440 Hz upwards
+    double previous = 0.0;
+    for (size_t k = 1; k < t.size(); ++k)
+    {
+        const double hz = kRate / (t[k] - t[k - 1]);
+        lowest = juce::jmin (lowest, hz);
+        highest = juce::jmax (highest, hz);
+        if (k > 1 && previous < 440.0 && hz >= 440.0)
+            riseTimes.push_back (t[k]);
+        previous = hz;
+    }
+
+    ASSERT_GE (riseTimes.size(), 10u);
+    const double rate = (double) (riseTimes.size() - 1) * kRate / (riseTimes.back() - riseTimes.front());
+    EXPECT_NEAR (rate, 6.0, 0.05);
+    EXPECT_NEAR (highest, 440.0 * std::pow (2.0, 1.0 / 12.0), 2.0);
+    EXPECT_NEAR (lowest, 440.0 * std::pow (2.0, -1.0 / 12.0), 2.0);
+}
+
+// The shared ramps (cutoff, gain, pans...) start where the parameters are, so the first note after
+// preparation opens exactly like a later one instead of sweeping the filter up from 20 Hz.
+TEST (VoiceModulation, FirstNoteAfterPreparationOpensLikeALaterOne)
+{
+    // The sound is set before the host prepares the processor.
+    ZorvaneV2AudioProcessor p;
+    p.loadState = ZorvaneV2AudioProcessor::Idle;
+    plainSine (p);
+    setReal (p, Param::FILCUT, 2000.0f);
+    setReal (p, Param::MAINAMP, 1.5f);
+    setReal (p, oscParam (0, kOscPan), 0.5f);
+    OfflineRender render (p, kRate, 512);
+    const auto audio = render.render (notes ({ { 69, 0.0, 0.1 }, { 69, 0.5, -1 } }), samples (0.6)).audio;
+
+    // The filters keep a few samples' remainder of the first note (their state carries over), so
+    // the comparison starts 2 ms in, well inside the 10 ms a ramp from 0 would take.
+    const int from = samples (0.002), length = samples (0.02), second = samples (0.5);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double worst = 0.0;
+        for (int i = from; i < length; ++i)
+            worst = juce::jmax (worst, (double) std::abs (audio.getSample (ch, i) - audio.getSample (ch, second + i)));
+        EXPECT_LT (worst, 1e-5 * peak (audio, ch, second, second + length)) << ch;
+    }
+}
