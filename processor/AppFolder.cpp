@@ -19,16 +19,23 @@ juce::String environmentPath (const char* name)
 
 juce::String getAppFolderPath()
 {
-    juce::String root = environmentPath ("QUENRITH_APP_DIR");
-    if (root.isEmpty())
-        root = environmentPath ("XDG_DATA_HOME");
-    if (root.isEmpty())
-        root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.local/share";
+    // QUENRITH_APP_DIR names the folder itself (tests and portable set-ups use it).
+    juce::String path = environmentPath ("QUENRITH_APP_DIR");
+    if (path.isNotEmpty())
+    {
+        if (! path.endsWithChar ('/'))
+            path << '/';
+    }
+    else
+    {
+        juce::String root = environmentPath ("XDG_DATA_HOME");
+        if (root.isEmpty())
+            root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName() + "/.local/share";
+        if (! root.endsWithChar ('/'))
+            root << '/';
+        path = root + "FernwickAudio/Quenrith/";
+    }
 
-    if (! root.endsWithChar ('/'))
-        root << '/';
-
-    const juce::String path = root + "FernwickAudio/Quenrith/";
     juce::File (path).createDirectory(); // a no-op when it exists
     return path;
 }

@@ -6,9 +6,9 @@
 // All functions only touch files, so they may be called from any thread.
 namespace quenrith
 {
-// Per-user, writable folder, with a trailing separator:
-// $QUENRITH_APP_DIR, else $XDG_DATA_HOME, else ~/.local/share, followed by
-// "FernwickAudio/Quenrith/". Created when missing.
+// Per-user, writable folder, with a trailing separator: $QUENRITH_APP_DIR itself when set,
+// else $XDG_DATA_HOME (or ~/.local/share) followed by "FernwickAudio/Quenrith/".
+// Created when missing.
 juce::String getAppFolderPath();
 juce::File getAppFolder();
 juce::File getAppFile (const juce::String& fileName);

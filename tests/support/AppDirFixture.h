@@ -18,7 +18,7 @@ protected:
                    .getChildFile ("qdata-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         root.createDirectory();
         ::setenv ("QUENRITH_APP_DIR", root.getChildFile ("app").getFullPathName().toRawUTF8(), 1);
-        appFolder = root.getChildFile ("app/FernwickAudio/Quenrith");
+        appFolder = root.getChildFile ("app");
     }
 
     void TearDown() override
