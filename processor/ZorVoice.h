@@ -45,6 +45,9 @@ public:
     double getGlideNote() const noexcept { return glideNote; }
     double getIncrement (int osc) const noexcept { return oscs[(size_t) osc].state.increment; }
 
+    // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
 private:
     struct OscVoice
     {
