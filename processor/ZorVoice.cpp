@@ -46,6 +46,17 @@ double ZorVoice::m (int destination) const noexcept { return processor.modMatrix
 
 float ZorVoice::param (int index) const noexcept { return processor.paramValue (index); }
 
+double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept
+{
+    // The ramps sit still most of the time: map again only when the input moved.
+    if (normalised != memo.in)
+    {
+        memo.in = normalised;
+        memo.out = (double) processor.getParam (index)->convertFrom0to1 ((float) clampT (normalised, 0.0, 1.0));
+    }
+    return memo.out;
+}
+
 float ZorVoice::poolRamp (int destination, double target) noexcept
 {
     // Shared by every sounding voice: each one sets its target and takes one step.
@@ -224,7 +235,7 @@ double ZorVoice::processGlide() noexcept
         return 0.0;
 
     // Linear in Hz over GLIDE * 2 seconds; the note follows the fraction still to go.
-    const double duration = (double) param (Param::GLIDE) * 2000.0 / 1000.0 * sampleRate;
+    const double duration = (double) bp.glide * 2000.0 / 1000.0 * sampleRate;
     const float span = std::abs (s - b);
     glideFraction = std::abs (a - b) / span;
     if (std::round (std::abs (a - b)) != 0.0f && duration > 0.0)
@@ -279,6 +290,24 @@ void ZorVoice::beginBlock() noexcept
     for (auto& f : filters)
         f.setType (type);
 
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        for (int k = 0; k < kNumOscParams; ++k)
+            bp.osc[(size_t) i][(size_t) k] = param (oscParam (i, k));
+        bp.phase[(size_t) i] = param (oscPhaseParam (i));
+    }
+    for (int k = 0; k < 4; ++k)
+        bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
+    bp.glide = param (Param::GLIDE);
+    bp.sustain = param (Param::ADSRSustain);
+    bp.ampAmount = param (Param::ADSRAmt);
+    bp.filterAmount = param (Param::FADSRAmt);
+    bp.mainPan = param (Param::MAINPAN);
+    bp.mainAmp = param (Param::MAINAMP);
+    bp.cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
+    bp.resonanceNorm = processor.normalisedValue (Param::FILRES);
+    bp.driveNorm = processor.normalisedValue (Param::FILOD);
+
     modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
 }
@@ -291,8 +320,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& o = oscs[(size_t) i];
-        o.eqLow.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscLowEq)), m (kEqLowDest + 2 * i)));
-        o.eqHigh.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscHiEq)), m (kEqHighDest + 2 * i)));
+        o.eqLow.setTargetValue ((float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i)));
+        o.eqHigh.setTargetValue ((float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i)));
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
         if (low != o.shelvedLow || high != o.shelvedHigh)
@@ -301,20 +330,20 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     // 2. Glide.
     glideNote = 0.0;
-    if (param (Param::GLIDE) > 0.0f)
+    if (bp.glide > 0.0f)
         glideNote = modlaw::unipolar (processGlide(), m (kGlideDest));
 
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
-    sustainRamp.setTargetValue (param (Param::ADSRSustain));
+    sustainRamp.setTargetValue (bp.sustain);
     env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
 
     const double ampRaw = env[0].process (envStates[0]);
-    const double amp = ampRaw * param (Param::ADSRAmt);
-    const double filterEnv = env[1].process (envStates[1]) * param (Param::FADSRAmt);
+    const double amp = ampRaw * bp.ampAmount;
+    const double filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
     double modEnv[4];
     for (int k = 0; k < 4; ++k)
-        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * param (modEnvParam (k, 0));
+        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * bp.modEnvAmount[(size_t) k];
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;
@@ -341,28 +370,28 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        if (param (oscParam (i, kOscActive)) == 0.0f)
+        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
             continue;
 
         auto& o = oscs[(size_t) i];
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
 
         // a. Depths and levels.
-        const double detune = modlaw::unipolar (param (oscParam (i, kOscDet)), m (kDetuneDest + i));
-        const double levelTarget = modlaw::unipolar (modlaw::unipolar (param (oscParam (i, kOscVol)), m (kOscVolDest + i)),
+        const double detune = modlaw::unipolar (bp.osc[(size_t) i][kOscDet], m (kDetuneDest + i));
+        const double levelTarget = modlaw::unipolar (modlaw::unipolar (bp.osc[(size_t) i][kOscVol], m (kOscVolDest + i)),
                                                      m (kAllVol));
         o.level.setTargetValue ((float) levelTarget);
         osc.setLevel (o.level.getNextValue());
-        const double fmAmount = modlaw::unipolar (param (oscParam (i, kOscFm)), m (kFmAmountDest + 2 * i));
+        const double fmAmount = modlaw::unipolar (bp.osc[(size_t) i][kOscFm], m (kFmAmountDest + 2 * i));
         const double fmRate = poolRamp (kFmRateDest + 2 * i,
-                                        modlaw::unipolar (param (oscParam (i, kOscFmRate)), m (kFmRateDest + 2 * i)));
+                                        modlaw::unipolar (bp.osc[(size_t) i][kOscFmRate], m (kFmRateDest + 2 * i)));
         osc.setFm (fmAmount, (float) fmRate);
-        osc.setStartPhase (param (oscPhaseParam (i)));
+        osc.setStartPhase (bp.phase[(size_t) i]);
 
         // b. Pitch.
-        const double semis = (double) (int) param (oscParam (i, kOscSemi)) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+        const double semis = (double) (int) bp.osc[(size_t) i][kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
                              - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-        const double fine = param (oscParam (i, kOscFine)) + m (kOscFineDest + 3 * i);
+        const double fine = bp.osc[(size_t) i][kOscFine] + m (kOscFineDest + 3 * i);
         updatePitch (i, osc, key, semis, fine);
 
         // c. Main voice.
@@ -397,11 +426,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
                 }
             }
 
-            o.state.unisonWidth = param (oscParam (i, kUniWidth));
+            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
             double stackL = 0.0, stackR = 0.0;
             osc.cycleDetune (o.state, stackL, stackR);
 
-            const double mix = param (oscParam (i, kUniMix));
+            const double mix = bp.osc[(size_t) i][kUniMix];
             stackL = o.stackL.process (stackL * mix);
             stackR = o.stackR.process (stackR * mix);
 
@@ -413,7 +442,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // e. Pan.
         const double pan = poolRamp (kOscPanDest + i,
-                                     modlaw::bipolar (modlaw::bipolar (param (oscParam (i, kOscPan)), m (kAllPan)),
+                                     modlaw::bipolar (modlaw::bipolar (bp.osc[(size_t) i][kOscPan], m (kAllPan)),
                                                       m (kOscPanDest + i)));
         if (pan > 0.0)
             l *= 1.0 - std::abs (pan);
@@ -428,17 +457,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 7. Filter settings, shared by both sides.
     ZorFilter::Settings fs;
     {
-        const double cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
-        const double cutoff = poolRamp (kCutoffDest, modlaw::unipolar (cutoffNorm, m (kCutoffDest))) + filterEnv;
+        const double cutoff = poolRamp (kCutoffDest, modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest))) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        auto* res = processor.getParam (Param::FILRES);
-        const double resNorm = poolRamp (kResonanceDest, modlaw::unipolar (processor.normalisedValue (Param::FILRES), m (kResonanceDest)));
-        fs.resonance = clampT ((double) res->convertFrom0to1 ((float) clampT (resNorm, 0.0, 1.0)), 1.0, 10.0);
+        const double resNorm = poolRamp (kResonanceDest, modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest)));
+        fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        auto* drive = processor.getParam (Param::FILOD);
-        const double driveNorm = poolRamp (kDriveDest, modlaw::unipolar (processor.normalisedValue (Param::FILOD), m (kDriveDest)));
-        fs.drive = drive->convertFrom0to1 ((float) clampT (driveNorm, 0.0, 1.0));
+        const double driveNorm = poolRamp (kDriveDest, modlaw::unipolar (bp.driveNorm, m (kDriveDest)));
+        fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
     // 8. Filters.
@@ -446,8 +472,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double fr = filters[1].process (sumR, fs);
 
     // 9. Master pan and gain.
-    const double masterPan = poolRamp (kPanDest, modlaw::bipolar (param (Param::MAINPAN), m (kPanDest)));
-    const double masterGain = poolRamp (kGainDest, modlaw::unipolar (param (Param::MAINAMP), m (kGainDest)));
+    const double masterPan = poolRamp (kPanDest, modlaw::bipolar (bp.mainPan, m (kPanDest)));
+    const double masterGain = poolRamp (kGainDest, modlaw::unipolar (bp.mainAmp, m (kGainDest)));
     const double common = amp * gain * masterGain;
     outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
     outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));

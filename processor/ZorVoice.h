@@ -7,6 +7,7 @@
 #include "engine/CWTOscState.h"
 #include "engine/UnisonTables.h"
 #include "engine/ZorFilter.h"
+#include "processor/ParameterTable.h"
 #include "processor/ZorvaneSynth.h"
 
 class ZorvaneV2AudioProcessor;
@@ -65,6 +66,24 @@ private:
         bool cValid = false;
     };
 
+    // Parameter values read once per block: the audio thread sees one consistent set per block,
+    // and the per-sample loop reads plain floats instead of the parameter objects.
+    struct BlockParams
+    {
+        std::array<std::array<float, quenrith::kNumOscParams>, kNumOscillators> osc {};
+        std::array<float, kNumOscillators> phase {};
+        std::array<float, 4> modEnvAmount {};
+        float glide = 0.0f, sustain = 1.0f, ampAmount = 1.0f, filterAmount = 0.0f;
+        float mainPan = 0.0f, mainAmp = 1.0f;
+        double cutoffNorm = 0.0, resonanceNorm = 0.0, driveNorm = 0.0;
+    };
+
+    // Last normalised resonance and drive and their real values (the range mapping is costly).
+    struct RangeMemo
+    {
+        double in = -1.0, out = 0.0;
+    };
+
     template <typename Sample>
     void render (juce::AudioBuffer<Sample>&, int startSample, int numSamples);
 
@@ -79,6 +98,7 @@ private:
 
     double m (int destination) const noexcept;
     float param (int index) const noexcept;
+    double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
     float poolRamp (int destination, double target) noexcept;
 
     ZorvaneV2AudioProcessor& processor;
@@ -97,6 +117,9 @@ private:
     int glideStartNote = 0, glideTargetNote = 0;
     double glideFraction = 0.0;
     double glideNote = 0.0;
+
+    BlockParams bp;
+    RangeMemo resonanceMemo, driveMemo;
 
     juce::LinearSmoothedValue<float> sustainRamp;
     juce::Random random;
