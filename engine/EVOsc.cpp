@@ -141,3 +141,33 @@ double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
     }
     return 0.0;
 }
+
+void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
+                                 double& rightSum) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const bool sine = wave == kSine;
+    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
+        return; // silent shapes add 0
+
+    const double* table = sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
+    const double a = amplitude;
+    for (int i = 0; i < count; ++i)
+    {
+        const double phase = (double) phases[i];
+        double v;
+        if (sine)
+        {
+            v = table[((int) (phase * kLength)) & kMask] * a;
+        }
+        else
+        {
+            const double p = juce::jlimit (0.0, 1.0, phase);
+            v = table[((int) (p * kLength)) & kMask] * a * 0.8 * a;
+        }
+        const double e = width * v;
+        const bool even = (i % 2) == 0;
+        leftSum += (even ? v + e : v - e) * 0.8;
+        rightSum += (even ? v - e : v + e) * 0.8;
+    }
+}
