@@ -76,18 +76,38 @@ double ZorVoice::sampleIncrement (const Oscillator& osc, int zone, double noteNu
     return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
 }
 
-void ZorVoice::setShelves (OscVoice& o, float low, float high) noexcept
+void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexcept
 {
     const double lo = clampT ((double) low, 0.0, 1.0);
     const double hi = clampT ((double) high, 0.0, 1.0);
-    const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-    const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
 
     // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
-    for (auto* b : { &o.lowL, &o.lowR })
-        b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
-    for (auto* b : { &o.highL, &o.highR })
-        b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+    // A shelf at 0 dB has equal numerator and denominator: it passes the signal unchanged and is
+    // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
+    if (force || low != o.shelvedLow)
+    {
+        const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
+        for (auto* b : { &o.lowL, &o.lowR })
+            b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowFlat = lo == 0.0;
+        if (o.lowFlat)
+        {
+            o.lowL.reset();
+            o.lowR.reset();
+        }
+    }
+    if (force || high != o.shelvedHigh)
+    {
+        const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
+        for (auto* b : { &o.highL, &o.highR })
+            b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highFlat = hi == 1.0;
+        if (o.highFlat)
+        {
+            o.highL.reset();
+            o.highR.reset();
+        }
+    }
 
     o.shelvedLow = low;
     o.shelvedHigh = high;
@@ -163,7 +183,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         auto& o = oscs[(size_t) i];
         const float low = param (oscParam (i, kOscLowEq));
         const float high = param (oscParam (i, kOscHiEq));
-        setShelves (o, low, high);
+        setShelves (o, low, high, true);
 
         o.eqLow.reset (rampLength);
         o.eqHigh.reset (rampLength);
@@ -325,7 +345,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
         if (low != o.shelvedLow || high != o.shelvedHigh)
-            setShelves (o, low, high);
+            setShelves (o, low, high, false);
     }
 
     // 2. Glide.
@@ -450,8 +470,18 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
-        sumL += o.lowL.process (o.highL.process (l));
-        sumR += o.lowR.process (o.highR.process (r));
+        if (! o.highFlat)
+        {
+            l = o.highL.process (l);
+            r = o.highR.process (r);
+        }
+        if (! o.lowFlat)
+        {
+            l = o.lowL.process (l);
+            r = o.lowR.process (r);
+        }
+        sumL += l;
+        sumR += r;
     }
 
     // 7. Filter settings, shared by both sides.

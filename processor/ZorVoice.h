@@ -60,6 +60,7 @@ private:
         Biquad lowL, lowR, highL, highR, stackL, stackR;
         juce::LinearSmoothedValue<float> eqLow, eqHigh, level;
         float shelvedLow = -1.0f, shelvedHigh = -1.0f;
+        bool lowFlat = false, highFlat = false; // shelf at 0 dB: passes the signal unchanged
 
         // Pitch cache: inputs of the last increment.
         double cKey = -1.0e9, cSemis = 0.0, cFine = 0.0;
@@ -91,7 +92,7 @@ private:
     // One sample into (left, right); returns false when the note has ended after this sample.
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
 
-    void setShelves (OscVoice& o, float low, float high) noexcept;
+    void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
     void updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept;
     double processGlide() noexcept;
     void endNote() noexcept;
