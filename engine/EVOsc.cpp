@@ -152,22 +152,34 @@ void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int co
 
     const double* table = sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
     const double a = amplitude;
-    for (int i = 0; i < count; ++i)
+
+    // Voices alternate between the two sides: taken in pairs, the loop has no side branch.
+    auto run = [&] (auto value)
     {
-        const double phase = (double) phases[i];
-        double v;
-        if (sine)
+        int i = 0;
+        for (; i + 1 < count; i += 2)
         {
-            v = table[((int) (phase * kLength)) & kMask] * a;
+            const double v0 = value ((double) phases[i]), v1 = value ((double) phases[i + 1]);
+            const double e0 = width * v0, e1 = width * v1;
+            leftSum += (v0 + e0) * 0.8;
+            rightSum += (v0 - e0) * 0.8;
+            leftSum += (v1 - e1) * 0.8;
+            rightSum += (v1 + e1) * 0.8;
         }
-        else
+        if (i < count)
         {
-            const double p = juce::jlimit (0.0, 1.0, phase);
-            v = table[((int) (p * kLength)) & kMask] * a * 0.8 * a;
+            const double v = value ((double) phases[i]), e = width * v;
+            leftSum += (v + e) * 0.8;
+            rightSum += (v - e) * 0.8;
         }
-        const double e = width * v;
-        const bool even = (i % 2) == 0;
-        leftSum += (even ? v + e : v - e) * 0.8;
-        rightSum += (even ? v - e : v + e) * 0.8;
-    }
+    };
+
+    if (sine)
+        run ([table, a] (double phase) { return table[((int) (phase * kLength)) & kMask] * a; });
+    else
+        run ([table, a] (double phase)
+        {
+            const double p = phase < 0.0 ? 0.0 : (phase > 1.0 ? 1.0 : phase);
+            return table[((int) (p * kLength)) & kMask] * a * 0.8 * a;
+        });
 }

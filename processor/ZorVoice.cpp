@@ -426,13 +426,10 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
                                              ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
                                              : nullptr;
-            for (int k = 0; k < n; ++k)
+            advanceUnisonPhases (o, n, detune);
+            for (int k = 0; zone != nullptr && k < n; ++k)
             {
                 const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                double ph = (double) o.state.unisonPhase[(size_t) k] + inc;
-                TableRead::wrapPhase (ph);
-                o.state.unisonPhase[(size_t) k] = (float) ph;
-
                 if (zone != nullptr)
                 {
                     for (int c = 0; c < 2; ++c)
@@ -509,6 +506,29 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));
 
     return ! ended;
+}
+
+void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept
+{
+    // The common case, one wrap at most, is branch-free so that the lanes vectorise; a phase
+    // still outside (0, 1] after it (a huge FM offset) is folded in a second pass.
+    n = clampT (n, 0, CWTOscState::kMaxUnison);
+    const double base = o.state.increment;
+    std::array<double, CWTOscState::kMaxUnison> next;
+    bool outside = false;
+    for (int k = 0; k < n; ++k)
+    {
+        double ph = (double) o.state.unisonPhase[(size_t) k] + base * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
+        ph = ph >= 1.0 ? ph - 1.0 : ph;
+        ph = ph <= 0.0 ? ph + 1.0 : ph;
+        outside = outside || ph > 1.0 || ph <= 0.0;
+        next[(size_t) k] = ph;
+    }
+    if (outside)
+        for (int k = 0; k < n; ++k)
+            TableRead::wrapPhase (next[(size_t) k]);
+    for (int k = 0; k < n; ++k)
+        o.state.unisonPhase[(size_t) k] = (float) next[(size_t) k];
 }
 
 template <typename Sample>

@@ -92,6 +92,7 @@ private:
     // One sample into (left, right); returns false when the note has ended after this sample.
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
 
+    void advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept;
     void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
     void updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept;
     double processGlide() noexcept;
