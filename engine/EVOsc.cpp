@@ -33,8 +33,7 @@ EVOsc::Tables buildTables()
 
     t.bandLimited.assign ((size_t) 3 * EVOsc::kNumNotes * EVOsc::kLength, 0.0);
     for (int shape = 1; shape <= 3; ++shape)
-        for (int note = 0; note < EVOsc::kNumNotes; ++note)
-            Harmonics::bandLimit (t.plain[(size_t) shape].data(), note, const_cast<double*> (t.band (shape, note)));
+        Harmonics::bandLimitAllNotes (t.plain[(size_t) shape].data(), const_cast<double*> (t.band (shape, 0)));
     return t;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // itself must update them on purpose.
 #include <gtest/gtest.h>
 
+#include "engine/Harmonics.h"
 #include "support/AllocationCounter.h"
 #include "tools/bench/BenchScenes.h"
 
@@ -189,4 +190,23 @@ TEST (GoldenRender, GlideEqualisersPansAndCustomWave)
     const double probes[2][kProbeCount] = { { 0.263900459, 0.0492949151, -0.113660641, 0.0516061634, 0.130154908, 0.132093146, -0.0905341655, 0.0680496171, 0.103888579, 0.0779520273, 0, 0 },
                                              { 0.363105655, 0.069808051, -0.159246981, 0.0730328262, 0.176383153, 0.182651192, -0.128070757, 0.0871309713, 0.140697151, 0.105455324, 0, 0 } };
     expectMatches (got, energy, probes);
+}
+
+TEST (GoldenRender, SharedTransformBandLimitingIsExact)
+{
+    // Every note's table must be bit-for-bit what the one-note band-limiter makes.
+    std::vector<double> cycle (Harmonics::kTableLength);
+    for (int i = 0; i < Harmonics::kTableLength; ++i)
+        cycle[(size_t) i] = std::sin (2.0 * M_PI * i / 2048.0) * 0.5 + ((i * 37) % 101) / 202.0 - 0.25;
+
+    std::vector<double> all ((size_t) Harmonics::kNumNotes * Harmonics::kTableLength);
+    Harmonics::bandLimitAllNotes (cycle.data(), all.data());
+
+    std::vector<double> one (Harmonics::kTableLength);
+    for (int note = 0; note < Harmonics::kNumNotes; ++note)
+    {
+        Harmonics::bandLimit (cycle.data(), note, one.data());
+        ASSERT_TRUE (std::equal (one.begin(), one.end(), all.begin() + (std::ptrdiff_t) note * Harmonics::kTableLength))
+            << "note " << note;
+    }
 }
