@@ -57,7 +57,7 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
     return memo.out;
 }
 
-float ZorVoice::poolRamp (int destination, double target) noexcept
+inline __attribute__ ((always_inline)) float ZorVoice::poolRamp (int destination, double target) noexcept
 {
     // Shared by every sounding voice: each one sets its target and takes one step.
     auto& ramp = processor.effectSmoothers[(size_t) destination];
@@ -318,6 +318,9 @@ void ZorVoice::beginBlock() noexcept
     }
     for (int k = 0; k < 4; ++k)
         bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
+    matrixIdle = ! processor.modMatrix.anyRouted();
+    idlePassDone = false;
+
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
     bp.ampAmount = param (Param::ADSRAmt);
@@ -381,7 +384,12 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
     for (int k = 0; k < 4; ++k)
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
-    mm.doModulation();
+    // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
+    if (! matrixIdle || ! idlePassDone)
+    {
+        mm.doModulation();
+        idlePassDone = matrixIdle;
+    }
 
     // 6. Oscillators.
     double sumL = 0.0, sumR = 0.0;

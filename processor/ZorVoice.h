@@ -121,6 +121,7 @@ private:
     double glideNote = 0.0;
 
     BlockParams bp;
+    bool matrixIdle = false, idlePassDone = false;
     RangeMemo resonanceMemo, driveMemo;
 
     juce::LinearSmoothedValue<float> sustainRamp;
