@@ -319,7 +319,7 @@ void ZorVoice::beginBlock() noexcept
     for (int k = 0; k < 4; ++k)
         bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
     matrixIdle = ! processor.modMatrix.anyRouted();
-    idlePassDone = false;
+    idlePassDone = eqTargetsKept = targetsKept = false;
 
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
@@ -335,16 +335,57 @@ void ZorVoice::beginBlock() noexcept
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
 }
 
+void ZorVoice::computeEqTargets() noexcept
+{
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& t = targets.osc[(size_t) i];
+        t.eqLow = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i));
+        t.eqHigh = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i));
+    }
+}
+
+void ZorVoice::computeTargets() noexcept
+{
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        const auto& p = bp.osc[(size_t) i];
+        auto& t = targets.osc[(size_t) i];
+        t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i));
+        t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
+        t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
+        t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
+        t.semis = (double) (int) p[kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+                  - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
+        t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
+        t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
+    }
+    targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest));
+    targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest));
+    targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest));
+    targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest));
+    targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
+}
+
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
     auto& mm = processor.modMatrix;
+
+    // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
+    // once the block's first pass has run, so targets computed after it hold for the block.
+    if (! eqTargetsKept)
+    {
+        computeEqTargets();
+        eqTargetsKept = matrixIdle && idlePassDone;
+    }
 
     // 1. Oscillator equalisers, ramped; shelves recomputed only when a ramped value moves.
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& o = oscs[(size_t) i];
-        o.eqLow.setTargetValue ((float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i)));
-        o.eqHigh.setTargetValue ((float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i)));
+        const auto& t = targets.osc[(size_t) i];
+        o.eqLow.setTargetValue (t.eqLow);
+        o.eqHigh.setTargetValue (t.eqHigh);
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
         if (low != o.shelvedLow || high != o.shelvedHigh)
@@ -390,6 +431,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         mm.doModulation();
         idlePassDone = matrixIdle;
     }
+    if (! targetsKept)
+    {
+        computeTargets();
+        targetsKept = matrixIdle && idlePassDone;
+    }
 
     // 6. Oscillators.
     double sumL = 0.0, sumR = 0.0;
@@ -405,22 +451,16 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
 
         // a. Depths and levels.
-        const double detune = modlaw::unipolar (bp.osc[(size_t) i][kOscDet], m (kDetuneDest + i));
-        const double levelTarget = modlaw::unipolar (modlaw::unipolar (bp.osc[(size_t) i][kOscVol], m (kOscVolDest + i)),
-                                                     m (kAllVol));
-        o.level.setTargetValue ((float) levelTarget);
+        const auto& t = targets.osc[(size_t) i];
+        const double detune = t.detune;
+        o.level.setTargetValue (t.level);
         osc.setLevel (o.level.getNextValue());
-        const double fmAmount = modlaw::unipolar (bp.osc[(size_t) i][kOscFm], m (kFmAmountDest + 2 * i));
-        const double fmRate = poolRamp (kFmRateDest + 2 * i,
-                                        modlaw::unipolar (bp.osc[(size_t) i][kOscFmRate], m (kFmRateDest + 2 * i)));
-        osc.setFm (fmAmount, (float) fmRate);
+        const double fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
+        osc.setFm (t.fmAmount, (float) fmRate);
         osc.setStartPhase (bp.phase[(size_t) i]);
 
         // b. Pitch.
-        const double semis = (double) (int) bp.osc[(size_t) i][kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
-                             - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-        const double fine = bp.osc[(size_t) i][kOscFine] + m (kOscFineDest + 3 * i);
-        updatePitch (i, osc, key, semis, fine);
+        updatePitch (i, osc, key, t.semis, t.fine);
 
         // c. Main voice.
         double l = 0.0, r = 0.0;
@@ -466,9 +506,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         }
 
         // e. Pan.
-        const double pan = poolRamp (kOscPanDest + i,
-                                     modlaw::bipolar (modlaw::bipolar (bp.osc[(size_t) i][kOscPan], m (kAllPan)),
-                                                      m (kOscPanDest + i)));
+        const double pan = poolRamp (kOscPanDest + i, t.pan);
         if (pan > 0.0)
             l *= 1.0 - std::abs (pan);
         else
@@ -492,13 +530,13 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 7. Filter settings, shared by both sides.
     ZorFilter::Settings fs;
     {
-        const double cutoff = poolRamp (kCutoffDest, modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest))) + filterEnv;
+        const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        const double resNorm = poolRamp (kResonanceDest, modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest)));
+        const double resNorm = poolRamp (kResonanceDest, targets.resonance);
         fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        const double driveNorm = poolRamp (kDriveDest, modlaw::unipolar (bp.driveNorm, m (kDriveDest)));
+        const double driveNorm = poolRamp (kDriveDest, targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
@@ -507,8 +545,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double fr = filters[1].process (sumR, fs);
 
     // 9. Master pan and gain.
-    const double masterPan = poolRamp (kPanDest, modlaw::bipolar (bp.mainPan, m (kPanDest)));
-    const double masterGain = poolRamp (kGainDest, modlaw::unipolar (bp.mainAmp, m (kGainDest)));
+    const double masterPan = poolRamp (kPanDest, targets.masterPan);
+    const double masterGain = poolRamp (kGainDest, targets.masterGain);
     const double common = amp * gain * masterGain;
     outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
     outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));

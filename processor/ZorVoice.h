@@ -120,8 +120,24 @@ private:
     double glideFraction = 0.0;
     double glideNote = 0.0;
 
+    // What the parameters and the matrix ask of the ramps and oscillators this sample.
+    struct Targets
+    {
+        struct Osc
+        {
+            float eqLow = 0.0f, eqHigh = 1.0f, level = 0.0f;
+            double detune = 0.0, fmAmount = 0.0, fmRate = 0.0, semis = 0.0, fine = 0.0, pan = 0.0;
+        };
+        std::array<Osc, kNumOscillators> osc {};
+        double cutoff = 0.0, resonance = 0.0, drive = 0.0, masterPan = 0.0, masterGain = 1.0;
+    };
+
+    void computeEqTargets() noexcept;
+    void computeTargets() noexcept;
+
     BlockParams bp;
-    bool matrixIdle = false, idlePassDone = false;
+    Targets targets;
+    bool matrixIdle = false, idlePassDone = false, eqTargetsKept = false, targetsKept = false;
     RangeMemo resonanceMemo, driveMemo;
 
     juce::LinearSmoothedValue<float> sustainRamp;
