@@ -16,6 +16,13 @@ void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
         for (int i = 0; i < kLength; ++i)
             cycle[(size_t) i] = samples[(int) ((juce::int64) i * n / kLength)];
 
+    // A playing note may read while the tables are replaced one by one.
+    if (bandLimit && kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
+    {
+        Harmonics::bandLimitAllNotes (cycle.data(), tables.data());
+        return;
+    }
+
     std::vector<double> built ((size_t) kLength);
     for (int note = 0; note < kNumTables; ++note)
     {
@@ -23,7 +30,6 @@ void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
             Harmonics::bandLimit (cycle.data(), note, built.data());
         else
             built = cycle;
-        // A playing note may read while the tables are replaced one by one.
         std::copy (built.begin(), built.end(), tables.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
     }
 }

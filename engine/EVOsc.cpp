@@ -33,8 +33,7 @@ EVOsc::Tables buildTables()
 
     t.bandLimited.assign ((size_t) 3 * EVOsc::kNumNotes * EVOsc::kLength, 0.0);
     for (int shape = 1; shape <= 3; ++shape)
-        for (int note = 0; note < EVOsc::kNumNotes; ++note)
-            Harmonics::bandLimit (t.plain[(size_t) shape].data(), note, const_cast<double*> (t.band (shape, note)));
+        Harmonics::bandLimitAllNotes (t.plain[(size_t) shape].data(), const_cast<double*> (t.band (shape, 0)));
     return t;
 }
 } // namespace
@@ -140,4 +139,46 @@ double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
         return v * amplitude * 0.8 * amplitude;
     }
     return 0.0;
+}
+
+void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
+                                 double& rightSum) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const bool sine = wave == kSine;
+    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
+        return; // silent shapes add 0
+
+    const double* table = sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
+    const double a = amplitude;
+
+    // Voices alternate between the two sides: taken in pairs, the loop has no side branch.
+    auto run = [&] (auto value)
+    {
+        int i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            const double v0 = value ((double) phases[i]), v1 = value ((double) phases[i + 1]);
+            const double e0 = width * v0, e1 = width * v1;
+            leftSum += (v0 + e0) * 0.8;
+            rightSum += (v0 - e0) * 0.8;
+            leftSum += (v1 - e1) * 0.8;
+            rightSum += (v1 + e1) * 0.8;
+        }
+        if (i < count)
+        {
+            const double v = value ((double) phases[i]), e = width * v;
+            leftSum += (v + e) * 0.8;
+            rightSum += (v - e) * 0.8;
+        }
+    };
+
+    if (sine)
+        run ([table, a] (double phase) { return table[((int) (phase * kLength)) & kMask] * a; });
+    else
+        run ([table, a] (double phase)
+        {
+            const double p = phase < 0.0 ? 0.0 : (phase > 1.0 ? 1.0 : phase);
+            return table[((int) (p * kLength)) & kMask] * a * 0.8 * a;
+        });
 }

@@ -53,6 +53,12 @@ public:
     // One unison voice's value at `phase`, without interpolation.
     double processBandlimited (CWTOscState& state, double phase) noexcept;
 
+    // The whole unison stack at once: for voice i, v = processBandlimited (phases[i]) and, with
+    // e = width * v, leftSum += (v + e) * 0.8 for even i and (v - e) * 0.8 for odd i (mirrored on
+    // the right). The table and shape are chosen once for the stack instead of once per voice.
+    void addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
+                              double& rightSum) noexcept;
+
     void setSampleRate (double newRate) noexcept;
     // One-pole low-pass at 10 Hz that takes the DC off the noise: a = exp(-2 pi 10 / rate).
     void updateNoiseFilter() noexcept;

@@ -84,7 +84,11 @@ int Harmonics::harmonicCount (int note) noexcept
 void Harmonics::convertComplex (float* re, float* im, int length, int count, double* out) noexcept
 {
     fft (length, re, im);
+    spectrumToCycle (re, im, length, count, out);
+}
 
+void Harmonics::spectrumToCycle (float* re, float* im, int length, int count, double* out) noexcept
+{
     // Keep bins 1 .. count - 1 and their mirrors N - 1 .. N - count + 1; DC and Nyquist go.
     const int half = length / 2;
     for (int k = 0; k < length; ++k)
@@ -120,4 +124,27 @@ void Harmonics::bandLimit (const double* cycle, int note, double* out) noexcept
     for (int i = 0; i < kTableLength; ++i)
         im[(size_t) i] = (float) cycle[i];
     convertComplex (re.data(), im.data(), kTableLength, harmonicCount (note), out);
+}
+
+void Harmonics::bandLimitAllNotes (const double* cycle, double* out) noexcept
+{
+    std::array<float, kTableLength> spectrumRe {}, spectrumIm {};
+    for (int i = 0; i < kTableLength; ++i)
+        spectrumIm[(size_t) i] = (float) cycle[i];
+    fft (kTableLength, spectrumRe.data(), spectrumIm.data());
+
+    std::array<float, kTableLength> re {}, im {};
+    for (int note = 0; note < kNumNotes; ++note)
+    {
+        double* table = out + (size_t) note * kTableLength;
+        const int count = harmonicCount (note);
+        if (note > 0 && count == harmonicCount (note - 1))
+        {
+            std::copy (table - kTableLength, table, table);
+            continue;
+        }
+        re = spectrumRe;
+        im = spectrumIm;
+        spectrumToCycle (re.data(), im.data(), kTableLength, count, table);
+    }
 }

@@ -24,4 +24,13 @@ public:
 
     // Convenience: band-limits `cycle` (kTableLength points) for `note` into `out`.
     static void bandLimit (const double* cycle, int note, double* out) noexcept;
+
+    // The tables of all kNumNotes notes into out[note * kTableLength ...], each the same as
+    // bandLimit (cycle, note, ...): the forward transform of the cycle is taken once, and notes
+    // that keep the same number of harmonics share one inverse.
+    static void bandLimitAllNotes (const double* cycle, double* out) noexcept;
+
+private:
+    // convertComplex after its first transform: masks a spectrum and transforms it back.
+    static void spectrumToCycle (float* re, float* im, int length, int count, double* out) noexcept;
 };

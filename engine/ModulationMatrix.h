@@ -52,6 +52,16 @@ public:
         }
     }
 
+    // Whether any slot has both a source and a destination. With none, a pass only writes zeros,
+    // so one pass gives the same values as any number of them.
+    bool anyRouted() const noexcept
+    {
+        for (const auto& s : slots)
+            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
+                return true;
+        return false;
+    }
+
     // Accumulated modulation of destination id d; ids outside 1..400 carry none.
     double dest (int d) const noexcept { return validDestination (d) ? V[(size_t) (kDestinationBase + d)] : 0.0; }
 

@@ -284,6 +284,7 @@ bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
         z.sampleRate = h.rate;
         z.channel[0] = makeChannel (h);
         z.channel[1] = makeChannel (*right);
+        z.stereo = right != &h;
         made.push_back (std::move (z));
         loadProgress = 100.0 * (double) made.size() / (double) headers.size();
     }
@@ -349,7 +350,10 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
 
     const int mode = interpolation.load (std::memory_order_relaxed);
     double out[2];
-    for (int ch = 0; ch < 2; ++ch)
+    // A mono zone's two channels are copies of one sample: at equal positions they give the
+    // same value and take the same step, so the right one is the left one.
+    const int channels = (! zone.stereo && positions[0] == positions[1]) ? 1 : 2;
+    for (int ch = 0; ch < channels; ++ch)
     {
         const auto& c = zone.channel[ch];
         const double pos = positions[ch];
@@ -384,6 +388,12 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
         positions[ch] = pos + increment;
         if (loopEnabled && positions[ch] >= c.loopEnd)
             positions[ch] -= (c.loopEnd - c.loopStart);
+    }
+
+    if (channels == 1)
+    {
+        out[1] = out[0];
+        positions[1] = positions[0];
     }
 
     const double g = gain.load (std::memory_order_relaxed);

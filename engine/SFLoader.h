@@ -22,6 +22,7 @@ public:
         int rootKey = 60;
         double sampleRate = 44100.0;
         Channel channel[2];
+        bool stereo = true; // false: both channels hold the same mono sample
     };
 
     // Reads the file, replacing any previous content. Returns false (and leaves the player

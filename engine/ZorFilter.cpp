@@ -46,6 +46,10 @@ void ZorFilter::setType (int newType)
 template <typename Filter>
 double ZorFilter::run (Filter& f, double x, const Settings& s)
 {
+    // Unchanged settings: the setters below would store the values the filter already holds.
+    if (hasSettings && s.cutoff == last.cutoff && s.resonance == last.resonance && s.drive == last.drive)
+        return f.process (x);
+
     f.setCutoff (s.cutoff);
     f.setQControl (s.resonance);
     f.setDrive (s.drive);

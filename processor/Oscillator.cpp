@@ -117,6 +117,12 @@ void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& right
     }
 
     const int source = sourceType.load (std::memory_order_relaxed);
+    if (source != kWavetable && source != kSample)
+    {
+        basic.addBandlimitedStack (state, state.unisonPhase.data(), n, w, leftSum, rightSum);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const bool even = (i % 2) == 0;

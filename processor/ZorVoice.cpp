@@ -47,7 +47,18 @@ double ZorVoice::m (int destination) const noexcept { return processor.modMatrix
 
 float ZorVoice::param (int index) const noexcept { return processor.paramValue (index); }
 
-float ZorVoice::poolRamp (int destination, double target) noexcept
+double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept
+{
+    // The ramps sit still most of the time: map again only when the input moved.
+    if (normalised != memo.in)
+    {
+        memo.in = normalised;
+        memo.out = (double) processor.getParam (index)->convertFrom0to1 ((float) clampT (normalised, 0.0, 1.0));
+    }
+    return memo.out;
+}
+
+inline __attribute__ ((always_inline)) float ZorVoice::poolRamp (int destination, double target) noexcept
 {
     // Shared by every sounding voice: each one sets its target and takes one step.
     auto& ramp = processor.effectSmoothers[(size_t) destination];
@@ -66,18 +77,38 @@ double ZorVoice::sampleIncrement (const Oscillator& osc, int zone, double noteNu
     return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
 }
 
-void ZorVoice::setShelves (OscVoice& o, float low, float high) noexcept
+void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexcept
 {
     const double lo = clampT ((double) low, 0.0, 1.0);
     const double hi = clampT ((double) high, 0.0, 1.0);
-    const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-    const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
 
     // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
-    for (auto* b : { &o.lowL, &o.lowR })
-        b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
-    for (auto* b : { &o.highL, &o.highR })
-        b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+    // A shelf at 0 dB has equal numerator and denominator: it passes the signal unchanged and is
+    // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
+    if (force || low != o.shelvedLow)
+    {
+        const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
+        for (auto* b : { &o.lowL, &o.lowR })
+            b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowFlat = lo == 0.0;
+        if (o.lowFlat)
+        {
+            o.lowL.reset();
+            o.lowR.reset();
+        }
+    }
+    if (force || high != o.shelvedHigh)
+    {
+        const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
+        for (auto* b : { &o.highL, &o.highR })
+            b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highFlat = hi == 1.0;
+        if (o.highFlat)
+        {
+            o.highL.reset();
+            o.highR.reset();
+        }
+    }
 
     o.shelvedLow = low;
     o.shelvedHigh = high;
@@ -153,7 +184,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         auto& o = oscs[(size_t) i];
         const float low = param (oscParam (i, kOscLowEq));
         const float high = param (oscParam (i, kOscHiEq));
-        setShelves (o, low, high);
+        setShelves (o, low, high, true);
 
         o.eqLow.reset (rampLength);
         o.eqHigh.reset (rampLength);
@@ -228,7 +259,7 @@ double ZorVoice::processGlide() noexcept
         return 0.0;
 
     // Linear in Hz over GLIDE * 2 seconds; the note follows the fraction still to go.
-    const double duration = (double) param (Param::GLIDE) * 2000.0 / 1000.0 * sampleRate;
+    const double duration = (double) bp.glide * 2000.0 / 1000.0 * sampleRate;
     const float span = std::abs (s - b);
     glideFraction = std::abs (a - b) / span;
     if (std::round (std::abs (a - b)) != 0.0f && duration > 0.0)
@@ -283,34 +314,96 @@ void ZorVoice::beginBlock() noexcept
     for (auto& f : filters)
         f.setType (type);
 
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        for (int k = 0; k < kNumOscParams; ++k)
+            bp.osc[(size_t) i][(size_t) k] = param (oscParam (i, k));
+        bp.phase[(size_t) i] = param (oscPhaseParam (i));
+    }
+    for (int k = 0; k < 4; ++k)
+        bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
+    matrixIdle = ! processor.modMatrix.anyRouted();
+    idlePassDone = eqTargetsKept = targetsKept = false;
+
+    bp.glide = param (Param::GLIDE);
+    bp.sustain = param (Param::ADSRSustain);
+    bp.ampAmount = param (Param::ADSRAmt);
+    bp.filterAmount = param (Param::FADSRAmt);
+    bp.mainPan = param (Param::MAINPAN);
+    bp.mainAmp = param (Param::MAINAMP);
+    bp.cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
+    bp.resonanceNorm = processor.normalisedValue (Param::FILRES);
+    bp.driveNorm = processor.normalisedValue (Param::FILOD);
+
     modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+}
+
+void ZorVoice::computeEqTargets() noexcept
+{
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& t = targets.osc[(size_t) i];
+        t.eqLow = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i));
+        t.eqHigh = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i));
+    }
+}
+
+void ZorVoice::computeTargets() noexcept
+{
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        const auto& p = bp.osc[(size_t) i];
+        auto& t = targets.osc[(size_t) i];
+        t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i));
+        t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
+        t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
+        t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
+        t.semis = (double) (int) p[kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+                  - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
+        t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
+        t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
+    }
+    targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest));
+    targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest));
+    targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest));
+    targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest));
+    targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
 }
 
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
     auto& mm = processor.modMatrix;
 
+    // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
+    // once the block's first pass has run, so targets computed after it hold for the block.
+    if (! eqTargetsKept)
+    {
+        computeEqTargets();
+        eqTargetsKept = matrixIdle && idlePassDone;
+    }
+
     // 1. Oscillator equalisers, ramped; shelves recomputed only when a ramped value moves.
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& o = oscs[(size_t) i];
-        o.eqLow.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscLowEq)), m (kEqLowDest + 2 * i)));
-        o.eqHigh.setTargetValue ((float) modlaw::unipolar (param (oscParam (i, kOscHiEq)), m (kEqHighDest + 2 * i)));
+        const auto& t = targets.osc[(size_t) i];
+        o.eqLow.setTargetValue (t.eqLow);
+        o.eqHigh.setTargetValue (t.eqHigh);
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
         if (low != o.shelvedLow || high != o.shelvedHigh)
-            setShelves (o, low, high);
+            setShelves (o, low, high, false);
     }
 
     // 2. Glide.
     glideNote = 0.0;
-    if (param (Param::GLIDE) > 0.0f)
+    if (bp.glide > 0.0f)
         glideNote = modlaw::unipolar (processGlide(), m (kGlideDest));
 
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
-    sustainRamp.setTargetValue (param (Param::ADSRSustain));
+    sustainRamp.setTargetValue (bp.sustain);
     env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
 
     double ampRaw = 0.0;
@@ -327,11 +420,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     {
         ampRaw = env[0].process (envStates[0]);
     }
-    const double amp = ampRaw * param (Param::ADSRAmt);
-    const double filterEnv = env[1].process (envStates[1]) * param (Param::FADSRAmt);
+    const double amp = ampRaw * bp.ampAmount;
+    const double filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
     double modEnv[4];
     for (int k = 0; k < 4; ++k)
-        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * param (modEnvParam (k, 0));
+        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * bp.modEnvAmount[(size_t) k];
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;
@@ -349,7 +442,17 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
     for (int k = 0; k < 4; ++k)
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
-    mm.doModulation();
+    // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
+    if (! matrixIdle || ! idlePassDone)
+    {
+        mm.doModulation();
+        idlePassDone = matrixIdle;
+    }
+    if (! targetsKept)
+    {
+        computeTargets();
+        targetsKept = matrixIdle && idlePassDone;
+    }
 
     // 6. Oscillators.
     double sumL = 0.0, sumR = 0.0;
@@ -358,29 +461,23 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        if (param (oscParam (i, kOscActive)) == 0.0f)
+        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
             continue;
 
         auto& o = oscs[(size_t) i];
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
 
         // a. Depths and levels.
-        const double detune = modlaw::unipolar (param (oscParam (i, kOscDet)), m (kDetuneDest + i));
-        const double levelTarget = modlaw::unipolar (modlaw::unipolar (param (oscParam (i, kOscVol)), m (kOscVolDest + i)),
-                                                     m (kAllVol));
-        o.level.setTargetValue ((float) levelTarget);
+        const auto& t = targets.osc[(size_t) i];
+        const double detune = t.detune;
+        o.level.setTargetValue (t.level);
         osc.setLevel (o.level.getNextValue());
-        const double fmAmount = modlaw::unipolar (param (oscParam (i, kOscFm)), m (kFmAmountDest + 2 * i));
-        const double fmRate = poolRamp (kFmRateDest + 2 * i,
-                                        modlaw::unipolar (param (oscParam (i, kOscFmRate)), m (kFmRateDest + 2 * i)));
-        osc.setFm (fmAmount, (float) fmRate);
-        osc.setStartPhase (param (oscPhaseParam (i)));
+        const double fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
+        osc.setFm (t.fmAmount, (float) fmRate);
+        osc.setStartPhase (bp.phase[(size_t) i]);
 
         // b. Pitch.
-        const double semis = (double) (int) param (oscParam (i, kOscSemi)) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
-                             - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-        const double fine = param (oscParam (i, kOscFine)) + m (kOscFineDest + 3 * i);
-        updatePitch (i, osc, key, semis, fine);
+        updatePitch (i, osc, key, t.semis, t.fine);
 
         // c. Main voice.
         double l = 0.0, r = 0.0;
@@ -394,13 +491,10 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
                                              ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
                                              : nullptr;
-            for (int k = 0; k < n; ++k)
+            advanceUnisonPhases (o, n, detune);
+            for (int k = 0; zone != nullptr && k < n; ++k)
             {
                 const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                double ph = (double) o.state.unisonPhase[(size_t) k] + inc;
-                TableRead::wrapPhase (ph);
-                o.state.unisonPhase[(size_t) k] = (float) ph;
-
                 if (zone != nullptr)
                 {
                     for (int c = 0; c < 2; ++c)
@@ -414,11 +508,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
                 }
             }
 
-            o.state.unisonWidth = param (oscParam (i, kUniWidth));
+            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
             double stackL = 0.0, stackR = 0.0;
             osc.cycleDetune (o.state, stackL, stackR);
 
-            const double mix = param (oscParam (i, kUniMix));
+            const double mix = bp.osc[(size_t) i][kUniMix];
             stackL = o.stackL.process (stackL * mix);
             stackR = o.stackR.process (stackR * mix);
 
@@ -429,33 +523,38 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         }
 
         // e. Pan.
-        const double pan = poolRamp (kOscPanDest + i,
-                                     modlaw::bipolar (modlaw::bipolar (param (oscParam (i, kOscPan)), m (kAllPan)),
-                                                      m (kOscPanDest + i)));
+        const double pan = poolRamp (kOscPanDest + i, t.pan);
         if (pan > 0.0)
             l *= 1.0 - std::abs (pan);
         else
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
-        sumL += o.lowL.process (o.highL.process (l));
-        sumR += o.lowR.process (o.highR.process (r));
+        if (! o.highFlat)
+        {
+            l = o.highL.process (l);
+            r = o.highR.process (r);
+        }
+        if (! o.lowFlat)
+        {
+            l = o.lowL.process (l);
+            r = o.lowR.process (r);
+        }
+        sumL += l;
+        sumR += r;
     }
 
     // 7. Filter settings, shared by both sides.
     ZorFilter::Settings fs;
     {
-        const double cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
-        const double cutoff = poolRamp (kCutoffDest, modlaw::unipolar (cutoffNorm, m (kCutoffDest))) + filterEnv;
+        const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        auto* res = processor.getParam (Param::FILRES);
-        const double resNorm = poolRamp (kResonanceDest, modlaw::unipolar (processor.normalisedValue (Param::FILRES), m (kResonanceDest)));
-        fs.resonance = clampT ((double) res->convertFrom0to1 ((float) clampT (resNorm, 0.0, 1.0)), 1.0, 10.0);
+        const double resNorm = poolRamp (kResonanceDest, targets.resonance);
+        fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        auto* drive = processor.getParam (Param::FILOD);
-        const double driveNorm = poolRamp (kDriveDest, modlaw::unipolar (processor.normalisedValue (Param::FILOD), m (kDriveDest)));
-        fs.drive = drive->convertFrom0to1 ((float) clampT (driveNorm, 0.0, 1.0));
+        const double driveNorm = poolRamp (kDriveDest, targets.drive);
+        fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
     // 8. Filters.
@@ -463,13 +562,36 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double fr = filters[1].process (sumR, fs);
 
     // 9. Master pan and gain.
-    const double masterPan = poolRamp (kPanDest, modlaw::bipolar (param (Param::MAINPAN), m (kPanDest)));
-    const double masterGain = poolRamp (kGainDest, modlaw::unipolar (param (Param::MAINAMP), m (kGainDest)));
+    const double masterPan = poolRamp (kPanDest, targets.masterPan);
+    const double masterGain = poolRamp (kGainDest, targets.masterGain);
     const double common = amp * gain * masterGain;
     outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
     outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));
 
     return ! ended;
+}
+
+void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept
+{
+    // The common case, one wrap at most, is branch-free so that the lanes vectorise; a phase
+    // still outside (0, 1] after it (a huge FM offset) is folded in a second pass.
+    n = clampT (n, 0, CWTOscState::kMaxUnison);
+    const double base = o.state.increment;
+    std::array<double, CWTOscState::kMaxUnison> next;
+    bool outside = false;
+    for (int k = 0; k < n; ++k)
+    {
+        double ph = (double) o.state.unisonPhase[(size_t) k] + base * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
+        ph = ph >= 1.0 ? ph - 1.0 : ph;
+        ph = ph <= 0.0 ? ph + 1.0 : ph;
+        outside = outside || ph > 1.0 || ph <= 0.0;
+        next[(size_t) k] = ph;
+    }
+    if (outside)
+        for (int k = 0; k < n; ++k)
+            TableRead::wrapPhase (next[(size_t) k]);
+    for (int k = 0; k < n; ++k)
+        o.state.unisonPhase[(size_t) k] = (float) next[(size_t) k];
 }
 
 template <typename Sample>

@@ -7,6 +7,7 @@
 #include "engine/CWTOscState.h"
 #include "engine/UnisonTables.h"
 #include "engine/ZorFilter.h"
+#include "processor/ParameterTable.h"
 #include "processor/ZorvaneSynth.h"
 
 class ZorvaneV2AudioProcessor;
@@ -45,6 +46,9 @@ public:
     double getGlideNote() const noexcept { return glideNote; }
     double getIncrement (int osc) const noexcept { return oscs[(size_t) osc].state.increment; }
 
+    // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
 private:
     struct OscVoice
     {
@@ -56,10 +60,29 @@ private:
         Biquad lowL, lowR, highL, highR, stackL, stackR;
         juce::LinearSmoothedValue<float> eqLow, eqHigh, level;
         float shelvedLow = -1.0f, shelvedHigh = -1.0f;
+        bool lowFlat = false, highFlat = false; // shelf at 0 dB: passes the signal unchanged
 
         // Pitch cache: inputs of the last increment.
         double cKey = -1.0e9, cSemis = 0.0, cFine = 0.0;
         bool cValid = false;
+    };
+
+    // Parameter values read once per block: the audio thread sees one consistent set per block,
+    // and the per-sample loop reads plain floats instead of the parameter objects.
+    struct BlockParams
+    {
+        std::array<std::array<float, quenrith::kNumOscParams>, kNumOscillators> osc {};
+        std::array<float, kNumOscillators> phase {};
+        std::array<float, 4> modEnvAmount {};
+        float glide = 0.0f, sustain = 1.0f, ampAmount = 1.0f, filterAmount = 0.0f;
+        float mainPan = 0.0f, mainAmp = 1.0f;
+        double cutoffNorm = 0.0, resonanceNorm = 0.0, driveNorm = 0.0;
+    };
+
+    // Last normalised resonance and drive and their real values (the range mapping is costly).
+    struct RangeMemo
+    {
+        double in = -1.0, out = 0.0;
     };
 
     template <typename Sample>
@@ -69,13 +92,15 @@ private:
     // One sample into (left, right); returns false when the note has ended after this sample.
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
 
-    void setShelves (OscVoice& o, float low, float high) noexcept;
+    void advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept;
+    void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
     void updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept;
     double processGlide() noexcept;
     void endNote() noexcept;
 
     double m (int destination) const noexcept;
     float param (int index) const noexcept;
+    double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
     float poolRamp (int destination, double target) noexcept;
 
     ZorvaneV2AudioProcessor& processor;
@@ -97,6 +122,26 @@ private:
 
     // Set by quickRelease (audio thread, under the voice lock); cleared at note start.
     bool quickReleasing = false;
+
+    // What the parameters and the matrix ask of the ramps and oscillators this sample.
+    struct Targets
+    {
+        struct Osc
+        {
+            float eqLow = 0.0f, eqHigh = 1.0f, level = 0.0f;
+            double detune = 0.0, fmAmount = 0.0, fmRate = 0.0, semis = 0.0, fine = 0.0, pan = 0.0;
+        };
+        std::array<Osc, kNumOscillators> osc {};
+        double cutoff = 0.0, resonance = 0.0, drive = 0.0, masterPan = 0.0, masterGain = 1.0;
+    };
+
+    void computeEqTargets() noexcept;
+    void computeTargets() noexcept;
+
+    BlockParams bp;
+    Targets targets;
+    bool matrixIdle = false, idlePassDone = false, eqTargetsKept = false, targetsKept = false;
+    RangeMemo resonanceMemo, driveMemo;
 
     juce::LinearSmoothedValue<float> sustainRamp;
     juce::Random random;
