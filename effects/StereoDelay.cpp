@@ -83,20 +83,7 @@ void CStereoDelay::process (double& l, double& r, int newMode, float filter, flo
     rightLine.setFilter (filter);
     feedbackPercent = newFeedbackPercent;
     wetPercent = newWetPercent;
-    feedback = feedbackPercent / 100.0f;
-    wet = wetPercent / 100.0f;
-
-    if (mode == kPingPong)
-        leftDelayMs = rightDelayMs = delayMs;
-
-    for (auto* line : { &leftLine, &rightLine })
-    {
-        line->delayMs = delayMs;
-        line->feedbackPercent = feedbackPercent;
-        line->wetPercent = wetPercent;
-        line->useFilters = true;
-        line->cookVariables();
-    }
+    pushIntoLines();
 
     const double lin = l, rin = r;
     double dL, dR;
