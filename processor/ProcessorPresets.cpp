@@ -226,7 +226,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
             juce::Array<float> samples;
             samples.ensureStorageAllocated (kWaveSlotLength);
             for (int i = 0; i < kWaveSlotLength; ++i)
-                samples.add ((float) in.readDouble());
+                samples.add (sanitiseWaveSample (in.readDouble()));
             setWaveSamples (kFirstWaveSlot + slot, samples);
         }
 
@@ -298,8 +298,15 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
                     auto* p = params[(size_t) index];
                     p->setValueNotifyingHost (p->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
                 };
-                setPlain (oscParam (osc, kUniMode), (float) u.mode);
-                setPlain (oscParam (osc, kUniVoices), (float) u.voices);
+                // The copies hold the whole numbers the engine uses; a parameter that already
+                // truncates to them keeps its stored position, so a state reproduces itself.
+                auto setWhole = [this, &setPlain] (int index, int stored)
+                {
+                    if ((int) paramValue (index) != stored)
+                        setPlain (index, (float) stored);
+                };
+                setWhole (oscParam (osc, kUniMode), u.mode);
+                setWhole (oscParam (osc, kUniVoices), u.voices);
                 setPlain (oscParam (osc, kUniWidth), u.width);
                 setPlain (oscParam (osc, kUniMix), u.mix);
             }

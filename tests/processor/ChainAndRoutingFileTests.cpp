@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "processor/DataListing.h"
+#include "processor/EffectChainFile.h"
+#include "processor/ModRoutingFile.h"
+#include "processor/PluginProcessor.h"
+#include "support/AppDirFixture.h"
+
+#include <limits>
+
+using namespace quenrith;
+
+namespace
+{
+void setReal (ZorvaneV2AudioProcessor& p, int index, float value)
+{
+    p.setParameter (index, normalise (parameterTable()[(size_t) index], value));
+}
+} // namespace
+
+class ChainFileTest : public AppDirFixture {};
+
+TEST_F (ChainFileTest, EffectChainLayoutAndRoundTrip)
+{
+    ZorvaneV2AudioProcessor a;
+    a.effectOrder = { { 3, 1, 5, 0, 2, 4 } };
+    setReal (a, fxActiveParam (2), 1.0f);
+    setReal (a, Param::DISTDRIVE, 0.7f);
+    setReal (a, Param::REVERBMIX, 0.25f);
+    const auto bytes = writeEffectChain (captureEffectChain (a));
+    ASSERT_EQ (bytes.getSize(), 180u);
+
+    // Slot 0's id at 0, FXACTIVE2 at 20, DISTDRIVE (second value) at 52, REVERBMIX last.
+    juce::MemoryInputStream in (bytes, false);
+    EXPECT_EQ (in.readInt(), 3);
+    in.setPosition (20);
+    EXPECT_EQ (in.readFloat(), 1.0f);
+    in.setPosition (52);
+    EXPECT_EQ (in.readFloat(), a.paramValue (Param::DISTDRIVE));
+    in.setPosition (176);
+    EXPECT_EQ (in.readFloat(), a.paramValue (Param::REVERBMIX));
+
+    ZorvaneV2AudioProcessor b;
+    applyEffectChain (b, readEffectChain (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (b.effectOrder, a.effectOrder);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ (b.paramValue (fxActiveParam (k)), a.paramValue (fxActiveParam (k)));
+    for (int index : effectChainParameters())
+        EXPECT_FLOAT_EQ (b.paramValue (index), a.paramValue (index)) << index;
+}
+
+TEST_F (ChainFileTest, DamagedEffectChainsReadZeroPastTheEndAndKeepAValidOrder)
+{
+    // A short file: the first slot's id only, then zeros.
+    const juce::uint8 shortFile[] = { 5, 0, 0, 0, 0, 0 };
+    const auto chain = readEffectChain (shortFile, sizeof (shortFile));
+    EXPECT_EQ (chain.order[0], 5);
+    for (int k = 1; k < 6; ++k)
+        EXPECT_EQ (chain.order[(size_t) k], 0);
+    for (float v : chain.values)
+        EXPECT_EQ (v, 0.0f);
+    EXPECT_EQ (readEffectChain (nullptr, 0).values[32], 0.0f);
+
+    // Its order names effects 5 and 0 only: applying it would drop four effects.
+    ZorvaneV2AudioProcessor p;
+    p.effectOrder = { { 1, 0, 2, 3, 5, 4 } };
+    applyEffectChain (p, chain);
+    EXPECT_EQ (p.effectOrder, (std::array<int, 6> { { 1, 0, 2, 3, 5, 4 } }));
+
+    auto withNaN = captureEffectChain (p);
+    const float before = p.paramValue (Param::DELAYTIME);
+    withNaN.values[24] = std::numeric_limits<float>::quiet_NaN(); // DELAYTIME
+    applyEffectChain (p, withNaN);
+    EXPECT_EQ (p.paramValue (Param::DELAYTIME), before);
+}
+
+TEST_F (ChainFileTest, ModulationRoutingRoundTripShortFilesAndOutOfRangeValues)
+{
+    ZorvaneV2AudioProcessor a;
+    setReal (a, modSourceParam (0), 3.0f);
+    setReal (a, modRangeParam (0), -0.5f);
+    setReal (a, modDestParam (0), 123.0f);
+    setReal (a, modSourceParam (7), 13.0f);
+    setReal (a, modDestParam (7), 400.0f);
+    const auto bytes = writeModRouting (captureModRouting (a));
+    ASSERT_EQ (bytes.getSize(), 96u);
+
+    ZorvaneV2AudioProcessor b;
+    applyModRouting (b, readModRouting (bytes.getData(), bytes.getSize()));
+    for (int k = 0; k < 8; ++k)
+    {
+        EXPECT_EQ (b.paramValue (modSourceParam (k)), a.paramValue (modSourceParam (k)));
+        EXPECT_FLOAT_EQ (b.paramValue (modRangeParam (k)), a.paramValue (modRangeParam (k)));
+        EXPECT_EQ (b.paramValue (modDestParam (k)), a.paramValue (modDestParam (k)));
+    }
+
+    // 14 bytes: slot 0 whole but its destination's upper bytes, slot 1 a source byte only.
+    juce::MemoryOutputStream out;
+    out.writeInt (-7);                                         // source below the range
+    out.writeFloat (std::numeric_limits<float>::infinity());   // range not finite
+    out.writeShort (500);                                      // destination above the range
+    out.writeShort (0);
+    out.writeShort (2);
+    const auto routing = readModRouting (out.getData(), 14);
+    EXPECT_EQ (routing.slots[0].destination, 500);
+    EXPECT_EQ (routing.slots[1].source, 2);
+    EXPECT_EQ (routing.slots[1].range, 0.0f);
+    EXPECT_EQ (routing.slots[7].destination, 0);
+    applyModRouting (b, routing);
+    EXPECT_EQ (b.paramValue (modSourceParam (0)), 0.0f);
+    EXPECT_EQ (b.paramValue (modRangeParam (0)), 0.0f);
+    EXPECT_EQ (b.paramValue (modDestParam (0)), 400.0f);
+}
+
+TEST (PresetDatabaseText, DeepNestingIsRefusedWithoutParsing)
+{
+    EXPECT_EQ (jsonNestingDepth ("[[\"a\", \"b\"], [\"c[[[\", \"\\\"[\"]]"), 2);
+    EXPECT_TRUE (parsePresetDatabase ("[[\"Deep\", \"warm\"]]").isArray());
+    EXPECT_EQ (parsePresetDatabase ("[[\"Deep\", \"warm\"]]").size(), 1);
+    EXPECT_EQ (parsePresetDatabase ("{\"a\": 1}").size(), 0);
+
+    // A million '[' would overflow the parser's recursion.
+    const auto deep = juce::String::repeatedString ("[", 1000000);
+    const auto db = parsePresetDatabase (deep);
+    EXPECT_TRUE (db.isArray());
+    EXPECT_EQ (db.size(), 0);
+}
