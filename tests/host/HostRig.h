@@ -28,6 +28,7 @@ struct BlockStats
     size_t allocationsInSmallerBlocks = 0; // allocations in blocks no larger than one seen before
     size_t lockWaits = 0, lockAcquisitions = 0;
     int largestBlock = 0;
+    std::string where; // the blocks that allocated
 
     void expectClean (const std::string& what) const
     {
@@ -64,8 +65,12 @@ public:
             else
                 processor.processBlock (buffer, midi);
 
-            if (numSamples <= stats.largestBlock)
+            if (numSamples <= stats.largestBlock && allocations.count() > 0)
+            {
                 stats.allocationsInSmallerBlocks += allocations.count();
+                stats.where += "block " + std::to_string (stats.blocks) + " (" + std::to_string (numSamples) + " samples"
+                               + (bypassed ? ", bypassed" : "") + "): " + std::to_string (allocations.count()) + "; ";
+            }
             stats.lockWaits += locks.waits();
             stats.lockAcquisitions += locks.acquisitions();
         }
@@ -131,6 +136,13 @@ inline void makeBusySound (ZorvaneV2AudioProcessor& p)
     setReal (modSourceParam (0), 2.0f); // LFO 1
     setReal (modDestParam (0), 30.0f);
     p.setParameter (modRangeParam (0), 0.9f);
+}
+
+inline void expectSameParameters (const ZorvaneV2AudioProcessor& a, const ZorvaneV2AudioProcessor& b)
+{
+    // The framework keeps real values: a position comes back within float rounding.
+    for (int i = 0; i < kNumParameters; ++i)
+        EXPECT_NEAR (a.normalisedValue (i), b.normalisedValue (i), 1.0e-6f) << a.getParam (i)->getName (64);
 }
 
 // A fresh processor with short give-up times: nothing here runs an audio thread beside the host's.

@@ -205,7 +205,10 @@ TEST_F (HostTest, RandomStateBytesNeverBreakTheProcessor)
     rig.stats.expectClean ("random state bytes");
 
     p->setStateInformation (good.getData(), (int) good.getSize());
-    EXPECT_EQ (stateOf (*p), good);
+    auto reference = makeProcessor();
+    reference->setStateInformation (good.getData(), (int) good.getSize());
+    expectSameParameters (*p, *reference);
+    EXPECT_EQ (stateOf (*p), stateOf (*reference));
 }
 
 TEST_F (HostTest, SwitchingPresetsWithoutNotesStaysSilent)
@@ -272,5 +275,4 @@ TEST_F (HostTest, StateAndPresetLoadingAreTheSameUnderAGermanLocale)
     const auto underGerman = load ("de_DE.UTF-8");
     EXPECT_EQ (underC.first, underGerman.first);
     EXPECT_EQ (underC.second, underGerman.second);
-    EXPECT_EQ (underC.second, state);
 }

@@ -62,12 +62,12 @@ TEST_F (HostTest, ProcessBlockNeitherAllocatesNorWaitsAcrossHostScenarios)
     }
 
     rig.stats.expectClean ("real-time scenarios");
-    EXPECT_EQ (rig.stats.allocationsInSmallerBlocks, 0u);
+    EXPECT_EQ (rig.stats.allocationsInSmallerBlocks, 0u) << rig.stats.where;
     if (test::ScopedLockWaitCounter::isAvailable())
     {
         EXPECT_EQ (rig.stats.lockWaits, 0u);
-        // The voice lock once per block, and nothing per voice or per sample.
-        EXPECT_LE (rig.stats.lockAcquisitions, (size_t) rig.stats.blocks * 2);
+        // The voice lock once per block (and once more per note event), nothing per sample.
+        EXPECT_LE (rig.stats.lockAcquisitions, (size_t) rig.stats.blocks * 3);
     }
 }
 
