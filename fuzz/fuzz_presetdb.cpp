@@ -1,6 +1,7 @@
 // "presetdb.zv", the preset tag database: registerPresets reads it from the application
 // folder and merges the data directory's presets; tags are then edited and read back.
 #include "FuzzSupport.h"
+#include "engine/SafeText.h"
 #include "processor/AppFolder.h"
 #include "processor/DataListing.h"
 #include "processor/PluginProcessor.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& p = processorWithPresets();
 
     // The parser alone, on the text as given.
-    const juce::String text = juce::String::createStringFromData (data, (int) juce::jmin (size, (size_t) 1 << 20));
+    const auto text = quenrith::textFromBytes (reinterpret_cast<const char*> (data), size);
     if (! quenrith::parsePresetDatabase (text).isArray())
         __builtin_trap();
 

@@ -1,5 +1,6 @@
 // Reading the data-directory listing and the preset database.
 #include "processor/DataListing.h"
+#include "engine/SafeText.h"
 
 namespace quenrith
 {
@@ -13,7 +14,7 @@ DataList readListing (juce::InputStream& in)
     DataList list;
     while (! in.isExhausted())
     {
-        auto record = in.readString();
+        auto record = readNulTerminatedText (in);
         while (record.endsWithChar ('\n'))
             record = record.dropLastCharacters (1);
         const auto fields = juce::StringArray::fromTokens (record, "\t", "\"");

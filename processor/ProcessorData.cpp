@@ -1,4 +1,5 @@
 // The data directory, the data list and the preset tag database.
+#include "engine/SafeText.h"
 #include "processor/AppFolder.h"
 #include "processor/DataListing.h"
 #include "processor/PluginProcessor.h"
@@ -227,7 +228,9 @@ void ZorvaneV2AudioProcessor::registerPresets()
     if (file.existsAsFile())
     {
         // Anything but a JSON array (a damaged or hand-edited file) counts as an empty database.
-        presetDB = parsePresetDatabase (file.loadFileAsString());
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        presetDB = parsePresetDatabase (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize()));
 
         if (presets.isEmpty())
             return;

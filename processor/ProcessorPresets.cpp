@@ -1,6 +1,7 @@
 // The preset block: writing, scrambling, loading with the load handshake, host state and the
 // initial preset.
 #include "processor/PluginProcessor.h"
+#include "engine/SafeText.h"
 #include "processor/ZorvaneSynth.h"
 
 #include <cstdio>
@@ -214,12 +215,12 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
     waitForSilentVoices();
 
     juce::MemoryInputStream in (block, false);
-    const auto magic = in.readString();
+    const auto magic = readNulTerminatedText (in);
 
     if (magic.equalsIgnoreCase (kMagic))
     {
         for (auto& name : oscWaveNames)
-            name = in.readString();
+            name = readNulTerminatedText (in);
 
         for (int slot = 0; slot < kNumWaveSlots; ++slot)
         {
@@ -267,7 +268,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         for (int i = 0; i < kNumParameters; ++i)
         {
             in.readInt(); // name length
-            const auto name = in.readString();
+            const auto name = readNulTerminatedText (in);
             in.readInt(); // stored index
             const float value = in.readFloat();
             if (! std::isfinite (value))
@@ -281,7 +282,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         }
 
         if (hasBytes (in))
-            presetName = in.readString();
+            presetName = readNulTerminatedText (in);
 
         if (hasBytes (in))
         {

@@ -16,7 +16,7 @@ CC_FUZZ=$(command -v clang-14 || command -v clang)
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_C_COMPILER="$CC_FUZZ" \
-    -DCMAKE_CXX_FLAGS="-gline-tables-only -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage-ignore.txt" \
+    -DCMAKE_CXX_FLAGS="-gline-tables-only" \
     -DQUENRITH_PLUGIN_FORMATS=OFF -DQUENRITH_BUILD_TESTS=OFF -DQUENRITH_BUILD_TOOLS=OFF \
     -DQUENRITH_BUILD_FUZZERS=ON -DQUENRITH_SANITIZE=fuzzer-no-link,address,undefined >/dev/null
 ninja -C "$BUILD" quenrith_fuzzers

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/SafeText.h"
 #include "processor/DataListing.h"
 #include "processor/EffectChainFile.h"
 #include "processor/ModRoutingFile.h"
@@ -124,4 +125,20 @@ TEST (PresetDatabaseText, DeepNestingIsRefusedWithoutParsing)
     const auto db = parsePresetDatabase (deep);
     EXPECT_TRUE (db.isArray());
     EXPECT_EQ (db.size(), 0);
+}
+
+TEST (UntrustedText, MalformedUtf8IsReadAsLatin1AndValidUtf8Unchanged)
+{
+    // A lead byte promising three more bytes, at the very end.
+    const char truncated[] = { 'a', 'b', (char) 0xF0 };
+    EXPECT_EQ (textFromBytes (truncated, sizeof (truncated)).length(), 3);
+    const char umlaut[] = { 'G', (char) 0xC3, (char) 0xBC, 'n' }; // "Gün"
+    EXPECT_EQ (textFromBytes (umlaut, sizeof (umlaut)), juce::String (juce::CharPointer_UTF8 ("G\xc3\xbcn")));
+
+    // Listing records are split at NULs whatever their bytes.
+    const char listing[] = { '/', 'a', '/', (char) 0xE2, 0, '/', 'b', '.', 'z', 'v', '2', 0, '"', (char) 0xC0 };
+    juce::MemoryInputStream in (listing, sizeof (listing), false);
+    const auto list = readListing (in);
+    ASSERT_EQ (list.size(), 2);
+    EXPECT_EQ (list[1][0].toString(), "/b.zv2");
 }
