@@ -24,9 +24,18 @@ DataList readListing (juce::InputStream& in)
     return list;
 }
 
-int jsonNestingDepth (const juce::String& text)
+namespace
 {
-    int depth = 0, deepest = 0;
+struct JsonShape
+{
+    int deepest = 0;       // deepest nesting of arrays and objects
+    int longestDigits = 0; // longest run of digits outside strings
+};
+
+JsonShape scanJson (const juce::String& text)
+{
+    JsonShape shape;
+    int depth = 0, digits = 0;
     bool inString = false, escaped = false;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -41,21 +50,29 @@ int jsonNestingDepth (const juce::String& text)
                 inString = false;
             continue;
         }
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        shape.longestDigits = juce::jmax (shape.longestDigits, digits);
         if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
-            deepest = juce::jmax (deepest, ++depth);
+            shape.deepest = juce::jmax (shape.deepest, ++depth);
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
-    return deepest;
+    return shape;
 }
+} // namespace
+
+int jsonNestingDepth (const juce::String& text) { return scanJson (text).deepest; }
 
 juce::var parsePresetDatabase (const juce::String& text)
 {
-    // The framework's parser recurses once per level: a file of a million '[' would overflow
-    // the stack, so anything nested deeper than any database is refused before parsing.
-    if (jsonNestingDepth (text) <= kMaxPresetDbNesting)
+    // The framework's parser recurses once per level (a file of a million '[' would overflow the
+    // stack) and reads integers into 64 bits without an overflow check. A database holds only
+    // strings, so text nested deeper than any database, or with a number too long for 64 bits,
+    // is refused before parsing.
+    const auto shape = scanJson (text);
+    if (shape.deepest <= kMaxPresetDbNesting && shape.longestDigits <= kMaxPresetDbDigits)
     {
         auto parsed = juce::JSON::parse (text);
         if (parsed.isArray())

@@ -16,10 +16,11 @@ juce::String listingRecord (const juce::var& entry);
 DataList readListing (juce::InputStream& in);
 
 // The database in a file's text: a JSON array, or an empty array for anything else (including
-// text nested too deeply to parse safely).
+// text nested too deeply, or with numbers too long, to parse safely).
 juce::var parsePresetDatabase (const juce::String& text);
 
 // Deepest nesting of JSON arrays and objects in `text` (brackets inside strings not counted).
 int jsonNestingDepth (const juce::String& text);
 constexpr int kMaxPresetDbNesting = 32;
+constexpr int kMaxPresetDbDigits = 18; // always fits a signed 64-bit integer
 } // namespace quenrith

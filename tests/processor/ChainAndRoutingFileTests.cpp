@@ -125,6 +125,10 @@ TEST (PresetDatabaseText, DeepNestingIsRefusedWithoutParsing)
     const auto db = parsePresetDatabase (deep);
     EXPECT_TRUE (db.isArray());
     EXPECT_EQ (db.size(), 0);
+
+    // Nor is an integer past 64 bits; inside a string it is only text.
+    EXPECT_EQ (parsePresetDatabase ("[[\"a\", \"b\"], 77777777777777777777777]").size(), 0);
+    EXPECT_EQ (parsePresetDatabase ("[[\"77777777777777777777777\", \"b\"]]").size(), 1);
 }
 
 TEST (UntrustedText, MalformedUtf8IsReadAsLatin1AndValidUtf8Unchanged)
