@@ -18,10 +18,14 @@ configure ()
 export QUENRITH_APP_DIR_ROOT=$(mktemp -d)
 trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 
+# The sanitizers bring their own malloc, so the counter's own self-test (which expects JUCE's
+# malloc-based containers to be counted) cannot pass there; the allocation tests still count
+# operator new.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole test suite"
 configure build-asan address,undefined
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" build-asan/tests/quenrith_tests --gtest_brief=1 2>&1 \
+    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" build-asan/tests/quenrith_tests --gtest_brief=1 \
+    --gtest_filter='-AllocationCounter.CountsOnlyInsideItsScopeOnThisThread' 2>&1 \
     | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
 test "${PIPESTATUS[0]}" -eq 0
 
