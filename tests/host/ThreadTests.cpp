@@ -102,24 +102,26 @@ TEST_F (HostTest, VoiceLayoutRebuildsBesideRendering)
     makeBusySound (*p);
     AudioThread audio (*p);
 
+    // The rebuild thread replaces the voice list under the voice lock; read it the same way.
+    auto numVoices = [&p] { const juce::ScopedLock sl (p->synth.lock); return p->synth.getNumVoices(); };
     const auto& spec = parameterTable()[(size_t) Param::VCECNT];
     for (int count : { 4, 16, 2, 32, 8 })
     {
         audio.waitForBlocks (5);
         p->setParameter (Param::VCECNT, normalise (spec, (float) count));
         const auto until = juce::Time::getMillisecondCounter() + 10000;
-        while (p->synth.getNumVoices() != count && juce::Time::getMillisecondCounter() < until)
+        while (numVoices() != count && juce::Time::getMillisecondCounter() < until)
             juce::Thread::sleep (2);
         // A rebuild that gave up leaves the old layout; the next change tries again.
-        EXPECT_EQ (p->synth.getNumVoices(), count);
+        EXPECT_EQ (numVoices(), count);
     }
     audio.waitForBlocks (5);
     p->setParameter (Param::KEYMDE, 1.0f);
     const auto until = juce::Time::getMillisecondCounter() + 10000;
     while (p->synth.getKeyboardMode() != 1 && juce::Time::getMillisecondCounter() < until)
         juce::Thread::sleep (2);
-    EXPECT_EQ (p->synth.getNumVoices(), 2);
     audio.waitForBlocks (10);
+    EXPECT_EQ (numVoices(), 2);
     audio.finish();
     // The rebuild threads are detached: let the last one finish before the processor goes.
     const juce::ScopedLock done (p->getPresetLock());
