@@ -1,4 +1,5 @@
 #include "engine/SFLoader.h"
+#include "engine/SafeText.h"
 
 #include <cmath>
 #include <cstring>
@@ -198,7 +199,7 @@ bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
             break;
 
         SampleHeader h;
-        h.name = juce::String::fromUTF8 (name);
+        h.name = quenrith::textFromBytes (name, std::strlen (name));
         h.start = juce::jmin ((size_t) u32 (r + 20), numPoints);
         h.end = juce::jlimit (h.start, numPoints, (size_t) u32 (r + 24));
         h.loopStart = (juce::int64) u32 (r + 28) - (juce::int64) h.start;

@@ -14,6 +14,8 @@ void ZorFilter::setSampleRate (double rate)
 {
     ladder.setSampleRate (rate);
     svf.setSampleRate (rate);
+    // Cutoffs go up to 18 kHz; at 22.05 kHz that is past Nyquist, where both designs blow up.
+    cutoffLimit = rate > 0.0 ? std::min (18000.0, 0.45 * rate) : 18000.0;
     hasSettings = false;
 }
 
@@ -44,8 +46,11 @@ void ZorFilter::setType (int newType)
 }
 
 template <typename Filter>
-double ZorFilter::run (Filter& f, double x, const Settings& s)
+double ZorFilter::run (Filter& f, double x, const Settings& requested)
 {
+    Settings s = requested;
+    s.cutoff = std::min (s.cutoff, cutoffLimit);
+
     // Unchanged settings: the setters below would store the values the filter already holds.
     if (hasSettings && s.cutoff == last.cutoff && s.resonance == last.resonance && s.drive == last.drive)
         return f.process (x);

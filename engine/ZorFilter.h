@@ -42,6 +42,8 @@ private:
 
     Design design = Design::kLadder;
     int filterType = 3;
+    // Highest cutoff the designs stay stable at: 0.45 x sample rate (above 18 kHz from 40 kHz up).
+    double cutoffLimit = 18000.0;
     bool hasSettings = false;
     Settings last;
 

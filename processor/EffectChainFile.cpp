@@ -1,4 +1,7 @@
 #include "processor/EffectChainFile.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
 #include "processor/ParameterTable.h"
 
 #include <cstring>
@@ -85,5 +88,53 @@ bool readEffectChainFile (const juce::File& file, EffectChainSettings& settings)
     const int got = in.read (buffer.get(), EffectChainSettings::kFileBytes);
     settings = readEffectChainFile (buffer.get(), (size_t) juce::jmax (0, got));
     return true;
+}
+
+namespace
+{
+void setPlainValue (ZorvaneV2AudioProcessor& processor, int index, float value)
+{
+    if (! std::isfinite (value))
+        return;
+    auto* p = processor.getParam (index);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+} // namespace
+
+EffectChainSettings captureEffectChain (const ZorvaneV2AudioProcessor& processor)
+{
+    EffectChainSettings chain;
+    chain.order = processor.effectOrder;
+    for (int k = 0; k < EffectChainSettings::kNumSlots; ++k)
+        chain.active[(size_t) k] = processor.paramValue (fxActiveParam (k));
+    const auto& list = effectChainParameters();
+    for (size_t j = 0; j < list.size(); ++j)
+        chain.values[j] = processor.paramValue (list[j]);
+    return chain;
+}
+
+void applyEffectChain (ZorvaneV2AudioProcessor& processor, const EffectChainSettings& chain)
+{
+    for (int k = 0; k < EffectChainSettings::kNumSlots; ++k)
+        setPlainValue (processor, fxActiveParam (k), chain.active[(size_t) k]);
+
+    // A damaged order (an unknown id, or one effect twice) would drop an effect from the chain.
+    std::array<bool, EffectChainSettings::kNumSlots> seen {};
+    bool permutation = true;
+    for (int id : chain.order)
+    {
+        if (id < 0 || id >= EffectChainSettings::kNumSlots || seen[(size_t) id])
+        {
+            permutation = false;
+            break;
+        }
+        seen[(size_t) id] = true;
+    }
+    if (permutation)
+        processor.effectOrder = chain.order;
+
+    const auto& list = effectChainParameters();
+    for (size_t j = 0; j < list.size(); ++j)
+        setPlainValue (processor, list[j], chain.values[j]);
 }
 } // namespace quenrith

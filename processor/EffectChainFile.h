@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <array>
 
+class ZorvaneV2AudioProcessor;
+
 // Effect-chain files (".qec"): 180 bytes, every field 32-bit little-endian, no header.
 //   offset 8k     int32   effect id in chain slot k (k = 0..5)
 //   offset 8k + 4 float32 value of FXACTIVEk (the power switch of effect id k, not of slot k)
@@ -32,4 +34,10 @@ bool writeEffectChainFile (const juce::File& file, const EffectChainSettings& se
 EffectChainSettings readEffectChainFile (const void* data, size_t numBytes);
 // False (settings untouched) when the file cannot be opened.
 bool readEffectChainFile (const juce::File& file, EffectChainSettings& settings);
+
+// The processor's current chain, and applying one through the host-notifying setter. An order
+// that is not a permutation of the six effect ids (a damaged file) leaves the current order;
+// values that are not finite are skipped.
+EffectChainSettings captureEffectChain (const ZorvaneV2AudioProcessor& processor);
+void applyEffectChain (ZorvaneV2AudioProcessor& processor, const EffectChainSettings& chain);
 } // namespace quenrith

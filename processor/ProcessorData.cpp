@@ -1,5 +1,7 @@
 // The data directory, the data list and the preset tag database.
+#include "engine/SafeText.h"
 #include "processor/AppFolder.h"
+#include "processor/DataListing.h"
 #include "processor/PluginProcessor.h"
 
 #include <atomic>
@@ -165,15 +167,8 @@ void ZorvaneV2AudioProcessor::loadDataList()
     {
         // The listing could not be replaced: fall back to what it holds.
         juce::FileInputStream in (listing);
-        while (in.openedOk() && ! in.isExhausted())
-        {
-            auto record = in.readString();
-            while (record.endsWithChar ('\n'))
-                record = record.dropLastCharacters (1);
-            const auto fields = juce::StringArray::fromTokens (record, "\t", "\"");
-            if (fields.size() > 0 && fields[0].isNotEmpty() && juce::File::isAbsolutePath (fields[0]))
-                list->add (makeDataListEntry (juce::File (fields[0])));
-        }
+        if (in.openedOk())
+            *list = readListing (in);
     }
     else
     {
@@ -191,7 +186,7 @@ void ZorvaneV2AudioProcessor::loadDataList()
 
                 if (out.openedOk())
                 {
-                    const auto record = entry[0].toString() + "\t" + entry[1].toString() + "\t" + entry[2].toString() + "\n";
+                    const auto record = listingRecord (entry);
                     out.write (record.toRawUTF8(), record.getNumBytesAsUTF8());
                     out.writeByte (0);
                 }
@@ -233,8 +228,9 @@ void ZorvaneV2AudioProcessor::registerPresets()
     if (file.existsAsFile())
     {
         // Anything but a JSON array (a damaged or hand-edited file) counts as an empty database.
-        auto parsed = juce::JSON::parse (file);
-        presetDB = parsed.isArray() ? parsed : emptyArray();
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        presetDB = parsePresetDatabase (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize()));
 
         if (presets.isEmpty())
             return;

@@ -1,6 +1,7 @@
 // The preset block: writing, scrambling, loading with the load handshake, host state and the
 // initial preset.
 #include "processor/PluginProcessor.h"
+#include "engine/SafeText.h"
 #include "processor/ZorvaneSynth.h"
 
 #include <cmath>
@@ -241,19 +242,19 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
     waitForSilentVoices();
 
     juce::MemoryInputStream in (block, false);
-    const auto magic = in.readString();
+    const auto magic = readNulTerminatedText (in);
 
     if (magic.equalsIgnoreCase (kMagic))
     {
         for (auto& name : oscWaveNames)
-            name = in.readString();
+            name = readNulTerminatedText (in);
 
         for (int slot = 0; slot < kNumWaveSlots; ++slot)
         {
             juce::Array<float> samples;
             samples.ensureStorageAllocated (kWaveSlotLength);
             for (int i = 0; i < kWaveSlotLength; ++i)
-                samples.add ((float) in.readDouble());
+                samples.add (sanitiseWaveSample (in.readDouble()));
             setWaveSamples (kFirstWaveSlot + slot, samples);
         }
 
@@ -294,7 +295,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         for (int i = 0; i < kNumParameters; ++i)
         {
             in.readInt(); // name length
-            const auto name = in.readString();
+            const auto name = readNulTerminatedText (in);
             in.readInt(); // stored index
             const float value = in.readFloat();
             if (! std::isfinite (value))
@@ -308,7 +309,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         }
 
         if (hasBytes (in))
-            presetName = in.readString();
+            presetName = readNulTerminatedText (in);
 
         if (hasBytes (in))
         {
@@ -325,8 +326,15 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
                     auto* p = params[(size_t) index];
                     p->setValueNotifyingHost (p->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
                 };
-                setPlain (oscParam (osc, kUniMode), (float) u.mode);
-                setPlain (oscParam (osc, kUniVoices), (float) u.voices);
+                // The copies hold the whole numbers the engine uses; a parameter that already
+                // truncates to them keeps its stored position, so a state reproduces itself.
+                auto setWhole = [this, &setPlain] (int index, int stored)
+                {
+                    if ((int) paramValue (index) != stored)
+                        setPlain (index, (float) stored);
+                };
+                setWhole (oscParam (osc, kUniMode), u.mode);
+                setWhole (oscParam (osc, kUniVoices), u.voices);
                 setPlain (oscParam (osc, kUniWidth), u.width);
                 setPlain (oscParam (osc, kUniMix), u.mix);
             }

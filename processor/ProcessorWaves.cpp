@@ -153,7 +153,7 @@ juce::Array<double> ZorvaneV2AudioProcessor::loadZVW (const juce::String& path)
                                   | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
         float value;
         std::memcpy (&value, &bits, sizeof (value));
-        out.add ((double) value);
+        out.add ((double) sanitiseWaveSample (value));
     }
     return out;
 }

@@ -150,7 +150,8 @@ void ZorvaneSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity,
 void ZorvaneSynth::allNotesOff (int midiChannel, bool allowTailOff)
 {
     clearPedals();
-    for (int n = 0; n < 127; ++n)
+    // Every key, 127 included: a top note left out would hang after all-notes-off.
+    for (int n = 0; n <= 127; ++n)
         noteOff (midiChannel, n, 0.0f, allowTailOff);
 }
 
@@ -164,4 +165,62 @@ void ZorvaneSynth::handleController (int midiChannel, int controllerNumber, int 
     juce::Synthesiser::handleController (midiChannel, controllerNumber, controllerValue);
     if (controllerNumber == 1)
         modWheel = controllerValue;
+}
+
+juce::SynthesiserVoice* ZorvaneSynth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                                        int midiNoteNumber) const
+{
+    if (voices.size() > kMaxStealCandidates)
+        return juce::Synthesiser::findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber);
+
+    // Oldest notes go first; the lowest and highest notes still held are protected.
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+    int count = 0;
+
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay))
+            continue;
+
+        // Insertion by start time (oldest first); no allocation, at most a few dozen voices.
+        int at = count++;
+        while (at > 0 && voice->wasStartedBefore (*stealCandidates[(size_t) at - 1]))
+        {
+            stealCandidates[(size_t) at] = stealCandidates[(size_t) at - 1];
+            --at;
+        }
+        stealCandidates[(size_t) at] = voice;
+
+        if (! voice->isPlayingButReleased())
+        {
+            const int note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+
+    if (top == low)
+        top = nullptr;
+
+    auto oldestWhere = [this, count] (auto&& accept) -> juce::SynthesiserVoice*
+    {
+        for (int i = 0; i < count; ++i)
+            if (accept (stealCandidates[(size_t) i]))
+                return stealCandidates[(size_t) i];
+        return nullptr;
+    };
+
+    if (auto* v = oldestWhere ([midiNoteNumber] (auto* voice) { return voice->getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v;
+    if (auto* v = oldestWhere ([low, top] (auto* voice) { return voice != low && voice != top && voice->isPlayingButReleased(); }))
+        return v;
+    if (auto* v = oldestWhere ([low, top] (auto* voice) { return voice != low && voice != top && ! voice->isKeyDown(); }))
+        return v;
+    if (auto* v = oldestWhere ([low, top] (auto* voice) { return voice != low && voice != top; }))
+        return v;
+
+    return top != nullptr ? top : low;
 }

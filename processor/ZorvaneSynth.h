@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <atomic>
 
 // The synthesiser's voice base: JUCE's voice plus the two operations the monophonic keyboard
@@ -61,7 +62,16 @@ public:
 
     using juce::Synthesiser::lock;
 
+protected:
+    // The framework's stealing rules without its per-call list on the heap (this runs on the
+    // audio thread for every note that finds all voices busy).
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+
 private:
+    static constexpr int kMaxStealCandidates = 256; // above the largest voice count (100)
+    mutable std::array<juce::SynthesiserVoice*, kMaxStealCandidates> stealCandidates {};
+
     ZorVoiceBase* zorVoice (int index) const;
     void startMonoVoice (ZorVoiceBase* voice, int midiChannel, int note, float velocity);
 

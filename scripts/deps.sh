@@ -10,6 +10,7 @@ QUENRITH_PACKAGES=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
     libxrandr-dev libxrender-dev lv2-dev
     googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont
+    clang libclang-rt-14-dev locales
 )
 
 missing=()
@@ -26,5 +27,16 @@ if [ ${#missing[@]} -gt 0 ]; then
         echo "Quenrith needs these Debian packages. Run as root:"
         echo "  apt-get update && apt-get install -y ${missing[*]}"
         exit 1
+    fi
+fi
+
+# The locale tests compare loading under a German locale with loading under C.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    if [ "$(id -u)" -eq 0 ]; then
+        sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+        locale-gen >/dev/null
+    else
+        echo "The German locale tests will be skipped: run 'locale-gen de_DE.UTF-8' as root to include them."
     fi
 fi

@@ -244,7 +244,9 @@ TEST (ArpMidiImport, UnreadableFilesGiveAnEmptyClip)
 TEST (ArpMidiImport, SmpteDivisionReadAsTicksAt120Bpm)
 {
     juce::MidiFile file;
-    file.setSmpteTimeFormat (25, 40);
+    // The same division word as setSmpteTimeFormat (25, 40) writes, without its left shift of a
+    // negative number (undefined behaviour the sanitizer build stops at).
+    file.setTicksPerQuarterNote ((short) (-(25 * 256) | 40));
     juce::MidiMessageSequence seq;
     seq.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100).withTimeStamp (1000));
     file.addTrack (seq);

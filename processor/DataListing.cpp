@@ -1,0 +1,83 @@
+// Reading the data-directory listing and the preset database.
+#include "processor/DataListing.h"
+#include "engine/SafeText.h"
+
+namespace quenrith
+{
+juce::String listingRecord (const juce::var& entry)
+{
+    return entry[0].toString() + "\t" + entry[1].toString() + "\t" + entry[2].toString() + "\n";
+}
+
+DataList readListing (juce::InputStream& in)
+{
+    DataList list;
+    while (! in.isExhausted())
+    {
+        auto record = readNulTerminatedText (in);
+        while (record.endsWithChar ('\n'))
+            record = record.dropLastCharacters (1);
+        const auto fields = juce::StringArray::fromTokens (record, "\t", "\"");
+        if (fields.size() > 0 && fields[0].isNotEmpty() && juce::File::isAbsolutePath (fields[0]))
+            list.add (makeDataListEntry (juce::File (fields[0])));
+    }
+    return list;
+}
+
+namespace
+{
+struct JsonShape
+{
+    int deepest = 0;       // deepest nesting of arrays and objects
+    int longestDigits = 0; // longest run of digits outside strings
+};
+
+JsonShape scanJson (const juce::String& text)
+{
+    JsonShape shape;
+    int depth = 0, digits = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        shape.longestDigits = juce::jmax (shape.longestDigits, digits);
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            shape.deepest = juce::jmax (shape.deepest, ++depth);
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return shape;
+}
+} // namespace
+
+int jsonNestingDepth (const juce::String& text) { return scanJson (text).deepest; }
+
+juce::var parsePresetDatabase (const juce::String& text)
+{
+    // The framework's parser recurses once per level (a file of a million '[' would overflow the
+    // stack) and reads integers into 64 bits without an overflow check. A database holds only
+    // strings, so text nested deeper than any database, or with a number too long for 64 bits,
+    // is refused before parsing.
+    const auto shape = scanJson (text);
+    if (shape.deepest <= kMaxPresetDbNesting && shape.longestDigits <= kMaxPresetDbDigits)
+    {
+        auto parsed = juce::JSON::parse (text);
+        if (parsed.isArray())
+            return parsed;
+    }
+    return juce::var (juce::Array<juce::var>());
+}
+} // namespace quenrith

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "processor/DataList.h"
+
+// The two application-folder files that index the data directory: "preset.zv" (one
+// NUL-terminated record per file: path, name and folder separated by tabs) and "presetdb.zv"
+// (a JSON array of [preset name, tags]). Both may be damaged or edited by hand.
+namespace quenrith
+{
+// The record written for one data-list entry, without its terminating NUL.
+juce::String listingRecord (const juce::var& entry);
+
+// Entries of every record whose first field is an absolute path; anything else is skipped.
+DataList readListing (juce::InputStream& in);
+
+// The database in a file's text: a JSON array, or an empty array for anything else (including
+// text nested too deeply, or with numbers too long, to parse safely).
+juce::var parsePresetDatabase (const juce::String& text);
+
+// Deepest nesting of JSON arrays and objects in `text` (brackets inside strings not counted).
+int jsonNestingDepth (const juce::String& text);
+constexpr int kMaxPresetDbNesting = 32;
+constexpr int kMaxPresetDbDigits = 18; // always fits a signed 64-bit integer
+} // namespace quenrith
