@@ -314,6 +314,9 @@ private:
     std::unique_ptr<ParameterRouter> router;
 
     juce::CriticalSection presetLock;
+
+    // Runs voice-layout rebuilds off the message thread while an editor is open.
+    juce::ThreadPool layoutJobs { 1 };
     double currentSampleRate = 44100.0;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo, lastPositionInfo;
     juce::MidiBuffer localMidi;

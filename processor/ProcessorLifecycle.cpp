@@ -23,6 +23,8 @@ ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
 
 ZorvaneV2AudioProcessor::~ZorvaneV2AudioProcessor()
 {
+    // A rebuild still draining gives up within its own time limit.
+    layoutJobs.removeAllJobs (false, polyModeTimeoutMs + 1000);
     const juce::ScopedLock sl (presetLock);
     synth.clearVoices();
 }
@@ -162,7 +164,9 @@ void ZorvaneV2AudioProcessor::requestPolyMode (bool mono, int voiceCount)
     if (editorOpen.load())
     {
         // Draining voices can take a while; keep the message thread free.
-        juce::Thread::launch ([this, mono, voiceCount] { setPolyMode (mono, voiceCount); });
+        // A pool thread the processor owns, so the job can never outlive it (a self-deleting
+        // launched thread can also free its own lock while its starter still holds it).
+        layoutJobs.addJob ([this, mono, voiceCount] { setPolyMode (mono, voiceCount); });
         return;
     }
     setPolyMode (mono, voiceCount);
