@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace quenrith;
 
@@ -371,6 +372,22 @@ void ZorVoice::computeTargets() noexcept
     targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
 }
 
+void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept
+{
+    auto& mm = processor.modMatrix;
+    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
+    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
+    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
+    mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
+    mm.setSource (ModulationMatrix::kModWheel, modWheel);
+    mm.setSource (ModulationMatrix::kVelocity, velocity);
+    mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
+    mm.setSource (ModulationMatrix::kAmpEnv, amp);
+    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
+    for (int k = 0; k < 4; ++k)
+        mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+}
+
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
     auto& mm = processor.modMatrix;
@@ -431,17 +448,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
 
     // 5. Modulation sources and the matrix pass.
-    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
-    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
-    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
-    mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
-    mm.setSource (ModulationMatrix::kModWheel, modWheel);
-    mm.setSource (ModulationMatrix::kVelocity, velocity);
-    mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
-    mm.setSource (ModulationMatrix::kAmpEnv, amp);
-    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
-    for (int k = 0; k < 4; ++k)
-        mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+    setMatrixSources (blockIndex, filterEnv, amp, modEnv);
     // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
     if (! matrixIdle || ! idlePassDone)
     {
@@ -607,10 +614,18 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
 
     beginBlock();
     const bool stereo = buffer.getNumChannels() >= 2;
+    const int end = startSample + numSamples;
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int index = startSample; index < end; ++index)
     {
-        const int index = startSample + j;
+        // Once the block's targets are held, the rest of it may take the steady path.
+        if (targetsKept && settleSteady())
+        {
+            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end))
+                endNote();
+            return;
+        }
+
         double l = 0.0, r = 0.0;
         const bool goesOn = renderSample (index, l, r);
 
@@ -624,6 +639,144 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
             return;
         }
     }
+}
+
+bool ZorVoice::settleSteady() noexcept
+{
+    if (! (matrixIdle && idlePassDone && eqTargetsKept && targetsKept) || quickReleasing || bp.glide > 0.0f)
+        return false;
+
+    // A ramp rests when it is not moving and already aims where this sample would set it:
+    // setTargetValue then changes nothing and getNextValue returns the target.
+    auto rests = [] (const juce::LinearSmoothedValue<float>& s, float target)
+    { return ! s.isSmoothing() && s.getTargetValue() == target; };
+    auto pool = [this] (int destination) -> const juce::LinearSmoothedValue<float>&
+    { return processor.effectSmoothers[(size_t) destination]; };
+
+    if (! rests (sustainRamp, bp.sustain))
+        return false;
+    if (! (rests (pool (kCutoffDest), (float) targets.cutoff) && rests (pool (kResonanceDest), (float) targets.resonance)
+           && rests (pool (kDriveDest), (float) targets.drive) && rests (pool (kPanDest), (float) targets.masterPan)
+           && rests (pool (kGainDest), (float) targets.masterGain)))
+        return false;
+
+    steady.numActive = 0;
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        const auto& o = oscs[(size_t) i];
+        const auto& t = targets.osc[(size_t) i];
+        if (! (rests (o.eqLow, t.eqLow) && rests (o.eqHigh, t.eqHigh) && o.shelvedLow == t.eqLow && o.shelvedHigh == t.eqHigh))
+            return false;
+        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
+            continue;
+        if (t.detune > 0.0 || ! rests (o.level, t.level) || ! rests (pool (kFmRateDest + 2 * i), (float) t.fmRate)
+            || ! rests (pool (kOscPanDest + i), (float) t.pan))
+            return false;
+        steady.active[(size_t) steady.numActive++] = i;
+    }
+
+    // The settings renderSample would write every sample, written once.
+    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getTargetValue();
+    steady.allowLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+    for (int a = 0; a < steady.numActive; ++a)
+    {
+        const int i = steady.active[(size_t) a];
+        auto& o = oscs[(size_t) i];
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+        const auto& t = targets.osc[(size_t) i];
+        osc.setLevel (o.level.getTargetValue());
+        osc.setFm (t.fmAmount, pool (kFmRateDest + 2 * i).getTargetValue());
+        osc.setStartPhase (bp.phase[(size_t) i]);
+        updatePitch (i, osc, (double) note, t.semis, t.fine);
+
+        const double pan = pool (kOscPanDest + i).getTargetValue();
+        steady.panL[(size_t) i] = pan > 0.0 ? 1.0 - std::abs (pan) : 1.0;
+        steady.panR[(size_t) i] = pan > 0.0 ? 1.0 : 1.0 - std::abs (pan);
+    }
+
+    steady.cutoffRamp = pool (kCutoffDest).getTargetValue();
+    steady.lastCutoffIn = std::numeric_limits<float>::quiet_NaN(); // unequal to anything: first lookup
+    steady.fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, pool (kResonanceDest).getTargetValue()), 1.0, 10.0);
+    steady.fs.drive = fromNormalised (driveMemo, Param::FILOD, pool (kDriveDest).getTargetValue());
+
+    const double masterPan = pool (kPanDest).getTargetValue();
+    steady.masterGain = pool (kGainDest).getTargetValue();
+    steady.masterPanL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
+    steady.masterPanR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    return true;
+}
+
+template <typename Sample>
+bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noexcept
+{
+    auto& env = processor.envelopes;
+    double amp = 0.0, filterEnv = 0.0;
+    double modEnvRaw[4] = {};
+    bool noteEnded = false;
+
+    for (int index = from; index < to; ++index)
+    {
+        const double ampRaw = env[0].process (envStates[0]);
+        amp = ampRaw * bp.ampAmount;
+        filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
+        for (int k = 0; k < 4; ++k)
+            modEnvRaw[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]);
+
+        const int ampStage = envStates[0].stage;
+        const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
+
+        double sumL = 0.0, sumR = 0.0;
+        for (int a = 0; a < steady.numActive; ++a)
+        {
+            const int i = steady.active[(size_t) a];
+            auto& o = oscs[(size_t) i];
+            double l = 0.0, r = 0.0;
+            processor.oscillators[(size_t) (kFirstWaveOscillator + i)].process (o.state, l, r, steady.allowLinear);
+            l *= steady.panL[(size_t) i];
+            r *= steady.panR[(size_t) i];
+            if (! o.highFlat)
+            {
+                l = o.highL.process (l);
+                r = o.highR.process (r);
+            }
+            if (! o.lowFlat)
+            {
+                l = o.lowL.process (l);
+                r = o.lowR.process (r);
+            }
+            sumL += l;
+            sumR += r;
+        }
+
+        // The cutoff follows the filter envelope; its table lookup is redone only when it moves.
+        const auto cutoffIn = (float) (steady.cutoffRamp + filterEnv);
+        if (cutoffIn != steady.lastCutoffIn)
+        {
+            steady.lastCutoffIn = cutoffIn;
+            steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
+        }
+        const double fl = filters[0].process (sumL, steady.fs);
+        const double fr = filters[1].process (sumR, steady.fs);
+
+        const double common = amp * gain * steady.masterGain;
+        left[index] += (Sample) (fl * common * steady.masterPanL);
+        if (right != nullptr)
+            right[index] += (Sample) (fr * common * steady.masterPanR);
+
+        if (ended)
+        {
+            noteEnded = true;
+            to = index + 1;
+            break;
+        }
+    }
+
+    // The matrix sources as the last sample left them (the global pass and later voices read them).
+    double modEnv[4];
+    for (int k = 0; k < 4; ++k)
+        modEnv[k] = modEnvRaw[k] * bp.modEnvAmount[(size_t) k];
+    setMatrixSources (to - 1, filterEnv, amp, modEnv);
+    return ! noteEnded;
 }
 
 void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n); }
