@@ -710,21 +710,18 @@ template <typename Sample>
 bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noexcept
 {
     auto& env = processor.envelopes;
-    double amp = 0.0, filterEnv = 0.0;
+    double ampRaw = 0.0, filterEnv = 0.0;
     double modEnvRaw[4] = {};
-    bool noteEnded = false;
-
-    for (int index = from; index < to; ++index)
+    auto runEnvelopes = [&]
     {
-        const double ampRaw = env[0].process (envStates[0]);
-        amp = ampRaw * bp.ampAmount;
+        ampRaw = env[0].process (envStates[0]);
         filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
         for (int k = 0; k < 4; ++k)
             modEnvRaw[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]);
+    };
 
-        const int ampStage = envStates[0].stage;
-        const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
-
+    auto addSample = [&] (int index, double amp)
+    {
         double sumL = 0.0, sumR = 0.0;
         for (int a = 0; a < steady.numActive; ++a)
         {
@@ -750,7 +747,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
 
         // The cutoff follows the filter envelope; its table lookup is redone only when it moves.
         const auto cutoffIn = (float) (steady.cutoffRamp + filterEnv);
-        if (cutoffIn != steady.lastCutoffIn)
+        if (! (cutoffIn == steady.lastCutoffIn))
         {
             steady.lastCutoffIn = cutoffIn;
             steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
@@ -762,12 +759,37 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
         left[index] += (Sample) (fl * common * steady.masterPanL);
         if (right != nullptr)
             right[index] += (Sample) (fr * common * steady.masterPanR);
+    };
 
-        if (ended)
+    // Envelopes that all hold their sustain stay there for the block (stages change only at
+    // note events, between render calls, or in process outside the sustain stage), and in it
+    // each one gives the same output every sample: one pass serves every sample.
+    bool held = true;
+    for (const auto& e : envStates)
+        held = held && e.stage == CADSREnvLState::kSustain;
+
+    bool noteEnded = false;
+    if (held)
+    {
+        runEnvelopes();
+        const double amp = ampRaw * bp.ampAmount;
+        for (int index = from; index < to; ++index)
+            addSample (index, amp);
+    }
+    else
+    {
+        for (int index = from; index < to; ++index)
         {
-            noteEnded = true;
-            to = index + 1;
-            break;
+            runEnvelopes();
+            addSample (index, ampRaw * bp.ampAmount);
+
+            const int ampStage = envStates[0].stage;
+            if (ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle))
+            {
+                noteEnded = true;
+                to = index + 1;
+                break;
+            }
         }
     }
 
@@ -775,7 +797,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
     double modEnv[4];
     for (int k = 0; k < 4; ++k)
         modEnv[k] = modEnvRaw[k] * bp.modEnvAmount[(size_t) k];
-    setMatrixSources (to - 1, filterEnv, amp, modEnv);
+    setMatrixSources (to - 1, filterEnv, ampRaw * bp.ampAmount, modEnv);
     return ! noteEnded;
 }
 
