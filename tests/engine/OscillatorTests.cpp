@@ -6,6 +6,7 @@
 #include "engine/Generate.h"
 #include "engine/Harmonics.h"
 #include "engine/PitchTable.h"
+#include "engine/TableRead.h"
 #include "engine/UnisonTables.h"
 #include "processor/Oscillator.h"
 
@@ -396,4 +397,10 @@ TEST (Oscillator, UnisonStackSpread)
     // Voice 0 (even) adds (v + wv) left, voice 1 (odd) adds it right; all times 0.8.
     EXPECT_NEAR (l, (0.1 * 1.5 + 0.2 * 0.5) * 0.8, 1e-6);
     EXPECT_NEAR (r, (0.1 * 0.5 + 0.2 * 1.5) * 0.8, 1e-6);
+}
+
+TEST (TableRead, FloorIndexMatchesFloorOnBothSidesOfZero)
+{
+    for (double u : { 0.0, 0.25, 1.0, 2047.999, 2048.0, -0.0, -0.25, -1.0, -1.5, -2048.0, 1.0e9, -1.0e9 })
+        EXPECT_EQ (TableRead::floorIndex (u), (int) std::floor (u)) << u;
 }
