@@ -31,6 +31,21 @@ public:
 
     double process (double x, const Settings& s);
 
+    // process in two steps, for a caller whose settings change seldom: apply takes the settings
+    // (coefficients redone only when they differ from those held), processApplied runs one
+    // sample on them. apply then processApplied equals process.
+    void apply (const Settings& s);
+    double processApplied (double x) noexcept
+    {
+        switch (design)
+        {
+            case Design::kLadder:        return ladder.MoogFilter::process (x);
+            case Design::kStateVariable: return svf.SVFFilter::process (x);
+            case Design::kSilent:
+            default:                     return 0.0;
+        }
+    }
+
     MoogFilter ladder;
     SVFFilter svf;
 
@@ -46,5 +61,5 @@ private:
     Settings last;
 
     template <typename Filter>
-    double run (Filter& f, double x, const Settings& s);
+    void applyTo (Filter& f, const Settings& s);
 };

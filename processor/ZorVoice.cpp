@@ -751,9 +751,11 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
         {
             steady.lastCutoffIn = cutoffIn;
             steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
+            for (auto& f : filters)
+                f.apply (steady.fs);
         }
-        const double fl = filters[0].process (sumL, steady.fs);
-        const double fr = filters[1].process (sumR, steady.fs);
+        const double fl = filters[0].processApplied (sumL);
+        const double fr = filters[1].processApplied (sumR);
 
         const double common = amp * gain * steady.masterGain;
         left[index] += (Sample) (fl * common * steady.masterPanL);
