@@ -3,6 +3,7 @@
 #include "engine/OnePoleFilter.h"
 
 #include <array>
+#include <cmath>
 
 // Four-stage zero-delay-feedback ladder. The output mixes the stage input u and the four stage
 // outputs: y = A u + B LP1 + C LP2 + D LP3 + E LP4, u = (x - k S) / (1 + k G'^4), where S is
@@ -48,6 +49,48 @@ public:
         const double lp3 = stages[2].processLowPass (lp2);
         const double lp4 = stages[3].processLowPass (lp3);
         return A * u + B * lp1 + C * lp2 + D * lp3 + E * lp4;
+    }
+
+    // process over x[0..n) in place, the coefficients and the stage states held in registers
+    // for the run (the same arithmetic, sample by sample).
+    void processBlock (double* x, int n) noexcept
+    {
+        double st[4], al[4], be[4], gain[4], fb[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            st[j] = stages[j].state;
+            al[j] = stages[j].alpha;
+            be[j] = stages[j].beta;
+            gain[j] = stages[j].inputGain;
+            fb[j] = stages[j].feedbackInput;
+        }
+        auto stage = [&] (size_t j, double in)
+        {
+            const double v = (in * gain[j] + fb[j] - st[j]) * al[j];
+            const double lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            double S = 0.0;
+            for (size_t j = 0; j < 4; ++j)
+                S += be[j] * st[j];
+
+            double u = (x[i] - k * S) * alpha0;
+            if (driveOn)
+                u = std::tanh (u * drive);
+
+            const double lp1 = stage (0, u);
+            const double lp2 = stage (1, lp1);
+            const double lp3 = stage (2, lp2);
+            const double lp4 = stage (3, lp3);
+            x[i] = A * u + B * lp1 + C * lp2 + D * lp3 + E * lp4;
+        }
+
+        for (size_t j = 0; j < 4; ++j)
+            stages[j].state = st[j];
     }
 
 private:

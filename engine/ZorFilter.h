@@ -35,6 +35,26 @@ public:
     // (coefficients redone only when they differ from those held), processApplied runs one
     // sample on them. apply then processApplied equals process.
     void apply (const Settings& s);
+
+    // processApplied over x[0..n) in place.
+    void processAppliedBlock (double* x, int n) noexcept
+    {
+        switch (design)
+        {
+            case Design::kLadder:
+                ladder.processBlock (x, n);
+                break;
+            case Design::kStateVariable:
+                for (int i = 0; i < n; ++i)
+                    x[i] = svf.SVFFilter::process (x[i]);
+                break;
+            case Design::kSilent:
+            default:
+                for (int i = 0; i < n; ++i)
+                    x[i] = 0.0;
+                break;
+        }
+    }
     double processApplied (double x) noexcept
     {
         switch (design)

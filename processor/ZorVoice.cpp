@@ -4,6 +4,7 @@
 #include "engine/TableRead.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -720,9 +721,11 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
             modEnvRaw[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]);
     };
 
-    auto addSample = [&] (int index, double amp)
+    // The oscillators of one sample, panned and shelved, summed per side.
+    auto oscillatorSum = [&] (double& sumL, double& sumR)
     {
-        double sumL = 0.0, sumR = 0.0;
+        sumL = 0.0;
+        sumR = 0.0;
         for (int a = 0; a < steady.numActive; ++a)
         {
             const int i = steady.active[(size_t) a];
@@ -744,8 +747,11 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
             sumL += l;
             sumR += r;
         }
+    };
 
-        // The cutoff follows the filter envelope; its table lookup is redone only when it moves.
+    // The cutoff follows the filter envelope; its table lookup is redone only when it moves.
+    auto applyCutoff = [&]
+    {
         const auto cutoffIn = (float) (steady.cutoffRamp + filterEnv);
         if (! (cutoffIn == steady.lastCutoffIn))
         {
@@ -754,6 +760,13 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
             for (auto& f : filters)
                 f.apply (steady.fs);
         }
+    };
+
+    auto addSample = [&] (int index, double amp)
+    {
+        double sumL, sumR;
+        oscillatorSum (sumL, sumR);
+        applyCutoff();
         const double fl = filters[0].processApplied (sumL);
         const double fr = filters[1].processApplied (sumR);
 
@@ -774,9 +787,26 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
     if (held)
     {
         runEnvelopes();
-        const double amp = ampRaw * bp.ampAmount;
-        for (int index = from; index < to; ++index)
-            addSample (index, amp);
+        applyCutoff();
+        const double common = ampRaw * bp.ampAmount * gain * steady.masterGain;
+
+        // With the filter settings fixed, the oscillators fill a chunk, the filters run through
+        // it with their states in registers, and the gains follow.
+        constexpr int kChunk = 64;
+        double bufL[kChunk], bufR[kChunk];
+        for (int start = from; start < to; start += kChunk)
+        {
+            const int n = std::min (kChunk, to - start);
+            for (int j = 0; j < n; ++j)
+                oscillatorSum (bufL[j], bufR[j]);
+            filters[0].processAppliedBlock (bufL, n);
+            filters[1].processAppliedBlock (bufR, n);
+            for (int j = 0; j < n; ++j)
+                left[start + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+            if (right != nullptr)
+                for (int j = 0; j < n; ++j)
+                    right[start + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+        }
     }
     else
     {

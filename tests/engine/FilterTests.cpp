@@ -282,3 +282,32 @@ TEST (VoiceFilters, CoefficientsFollowSettingsAndTypeChanges)
     EXPECT_EQ (a.ladder.C, 1.0);
     EXPECT_DOUBLE_EQ (a.ladder.stages[0].alpha, std::tan (M_PI * 800.0 / kRate) / (1.0 + std::tan (M_PI * 800.0 / kRate)));
 }
+
+// The block form must give exactly what sample-by-sample processing gives, for every type
+// (drive on and off), so that callers may pick either.
+TEST (ZorFilter, AppliedBlockEqualsPerSampleProcessing)
+{
+    for (int type = 0; type < ZorFilter::kNumTypes; ++type)
+        for (double drive : { 1.0, 1.8 })
+        {
+            ZorFilter a, b;
+            for (auto* f : { &a, &b })
+            {
+                f->setSampleRate (44100.0);
+                f->setType (type);
+            }
+            const ZorFilter::Settings s { 1500.0, 6.0, drive };
+            b.apply (s);
+
+            double x[100];
+            for (int i = 0; i < 100; ++i)
+                x[i] = std::sin (0.05 * i) + (i % 7 == 0 ? 0.5 : -0.2);
+            double expected[100];
+            for (int i = 0; i < 100; ++i)
+                expected[i] = a.process (x[i], s);
+            b.processAppliedBlock (x, 37);
+            b.processAppliedBlock (x + 37, 63);
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ (x[i], expected[i]) << "type " << type << " drive " << drive << " sample " << i;
+        }
+}
