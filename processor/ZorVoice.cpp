@@ -797,8 +797,32 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
         for (int start = from; start < to; start += kChunk)
         {
             const int n = std::min (kChunk, to - start);
-            for (int j = 0; j < n; ++j)
-                oscillatorSum (bufL[j], bufR[j]);
+            std::fill (bufL, bufL + n, 0.0);
+            std::fill (bufR, bufR + n, 0.0);
+            for (int a = 0; a < steady.numActive; ++a)
+            {
+                const int i = steady.active[(size_t) a];
+                auto& o = oscs[(size_t) i];
+                double oscL[kChunk], oscR[kChunk];
+                processor.oscillators[(size_t) (kFirstWaveOscillator + i)].processBlock (o.state, oscL, oscR, n, steady.allowLinear);
+                for (int j = 0; j < n; ++j)
+                {
+                    double l = oscL[j] * steady.panL[(size_t) i];
+                    double r = oscR[j] * steady.panR[(size_t) i];
+                    if (! o.highFlat)
+                    {
+                        l = o.highL.process (l);
+                        r = o.highR.process (r);
+                    }
+                    if (! o.lowFlat)
+                    {
+                        l = o.lowL.process (l);
+                        r = o.lowR.process (r);
+                    }
+                    bufL[j] += l;
+                    bufR[j] += r;
+                }
+            }
             filters[0].processAppliedBlock (bufL, n);
             filters[1].processAppliedBlock (bufR, n);
             for (int j = 0; j < n; ++j)
