@@ -93,6 +93,58 @@ public:
             stages[j].state = st[j];
     }
 
+    // processBlock for two ladders at once (the two sides of a voice), one per lane of a vector
+    // register: each lane does exactly the arithmetic of processBlock for its own ladder.
+    static void processBlockPair (MoogFilter& a, MoogFilter& b, double* x, double* y, int n) noexcept
+    {
+        typedef double Pair __attribute__ ((vector_size (16)));
+        Pair st[4], al[4], be[4], gain[4], fb[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            st[j] = Pair { a.stages[j].state, b.stages[j].state };
+            al[j] = Pair { a.stages[j].alpha, b.stages[j].alpha };
+            be[j] = Pair { a.stages[j].beta, b.stages[j].beta };
+            gain[j] = Pair { a.stages[j].inputGain, b.stages[j].inputGain };
+            fb[j] = Pair { a.stages[j].feedbackInput, b.stages[j].feedbackInput };
+        }
+        const Pair k { a.k, b.k }, alpha0 { a.alpha0, b.alpha0 };
+        const Pair mA { a.A, b.A }, mB { a.B, b.B }, mC { a.C, b.C }, mD { a.D, b.D }, mE { a.E, b.E };
+        auto stage = [&] (size_t j, Pair in)
+        {
+            const Pair v = (in * gain[j] + fb[j] - st[j]) * al[j];
+            const Pair lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            Pair S { 0.0, 0.0 };
+            for (size_t j = 0; j < 4; ++j)
+                S += be[j] * st[j];
+
+            Pair u = (Pair { x[i], y[i] } - k * S) * alpha0;
+            if (a.driveOn)
+                u[0] = std::tanh (u[0] * a.drive);
+            if (b.driveOn)
+                u[1] = std::tanh (u[1] * b.drive);
+
+            const Pair lp1 = stage (0, u);
+            const Pair lp2 = stage (1, lp1);
+            const Pair lp3 = stage (2, lp2);
+            const Pair lp4 = stage (3, lp3);
+            const Pair out = mA * u + mB * lp1 + mC * lp2 + mD * lp3 + mE * lp4;
+            x[i] = out[0];
+            y[i] = out[1];
+        }
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            a.stages[j].state = st[j][0];
+            b.stages[j].state = st[j][1];
+        }
+    }
+
 private:
     void updateMix() noexcept;
 };

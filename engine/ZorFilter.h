@@ -36,6 +36,18 @@ public:
     // sample on them. apply then processApplied equals process.
     void apply (const Settings& s);
 
+    // processAppliedBlock on two filters (a voice's two sides), x through left and y through right.
+    static void processAppliedPair (ZorFilter& left, ZorFilter& right, double* x, double* y, int n) noexcept
+    {
+        if (left.design == Design::kLadder && right.design == Design::kLadder)
+        {
+            MoogFilter::processBlockPair (left.ladder, right.ladder, x, y, n);
+            return;
+        }
+        left.processAppliedBlock (x, n);
+        right.processAppliedBlock (y, n);
+    }
+
     // processApplied over x[0..n) in place.
     void processAppliedBlock (double* x, int n) noexcept
     {

@@ -823,8 +823,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
                     bufR[j] += r;
                 }
             }
-            filters[0].processAppliedBlock (bufL, n);
-            filters[1].processAppliedBlock (bufR, n);
+            ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, n);
             for (int j = 0; j < n; ++j)
                 left[start + j] += (Sample) (bufL[j] * common * steady.masterPanL);
             if (right != nullptr)

@@ -5,6 +5,7 @@
 #include "engine/ZorFilter.h"
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
 
 namespace
@@ -305,9 +306,36 @@ TEST (ZorFilter, AppliedBlockEqualsPerSampleProcessing)
             double expected[100];
             for (int i = 0; i < 100; ++i)
                 expected[i] = a.process (x[i], s);
+            // The pair form, with a third filter on other input as the right side.
+            ZorFilter c, d;
+            for (auto* f : { &c, &d })
+            {
+                f->setSampleRate (44100.0);
+                f->setType (type);
+            }
+            const ZorFilter::Settings sr { 700.0, 2.0, drive };
+            d.apply (sr);
+            double y[100], expectedY[100];
+            for (int i = 0; i < 100; ++i)
+            {
+                y[i] = 0.3 * std::cos (0.11 * i);
+                expectedY[i] = c.process (y[i], sr);
+            }
+            double x2[100];
+            std::copy (x, x + 100, x2);
+
             b.processAppliedBlock (x, 37);
             b.processAppliedBlock (x + 37, 63);
+            ZorFilter e;
+            e.setSampleRate (44100.0);
+            e.setType (type);
+            e.apply (s);
+            ZorFilter::processAppliedPair (e, d, x2, y, 100);
             for (int i = 0; i < 100; ++i)
+            {
                 ASSERT_EQ (x[i], expected[i]) << "type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (x2[i], expected[i]) << "pair, type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (y[i], expectedY[i]) << "pair right, type " << type << " drive " << drive << " sample " << i;
+            }
         }
 }
