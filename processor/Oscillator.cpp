@@ -111,6 +111,24 @@ void Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
         return;
     }
 
+    // So does a sample instrument without FM.
+    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
+        && sourceType.load (std::memory_order_relaxed) == kSample)
+    {
+        state.fmLastOffset = 0.0;
+        if (sampler.isLoaded())
+        {
+            sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment, startPhase,
+                                  allowLinear, n);
+        }
+        else
+        {
+            std::fill (left, left + n, 0.0);
+            std::fill (right, right + n, 0.0);
+        }
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
         process (state, left[i], right[i], allowLinear);
 }
