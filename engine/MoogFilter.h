@@ -94,10 +94,10 @@ public:
     }
 
     // processBlock for two ladders at once (the two sides of a voice), one per lane of a vector
-    // register: each lane does exactly the arithmetic of processBlock for its own ladder.
+    // register: each lane does the arithmetic of processBlock for its own ladder (the same values;
+    // a zero may come out with the other sign, see below).
     static void processBlockPair (MoogFilter& a, MoogFilter& b, double* x, double* y, int n) noexcept
     {
-        typedef double Pair __attribute__ ((vector_size (16)));
         Pair st[4], al[4], be[4], gain[4], fb[4];
         for (size_t j = 0; j < 4; ++j)
         {
@@ -109,9 +109,39 @@ public:
         }
         const Pair k { a.k, b.k }, alpha0 { a.alpha0, b.alpha0 };
         const Pair mA { a.A, b.A }, mB { a.B, b.B }, mC { a.C, b.C }, mD { a.D, b.D }, mE { a.E, b.E };
+
+        // Inside the ladder every stage has input gain 1 and no added feedback input, and
+        // in * 1 + 0 is in (up to the sign of a zero): the stage loop then leaves both operations
+        // out of its sample-to-sample dependency chain, which is what bounds its speed.
+        bool neutral = true;
+        for (size_t j = 0; j < 4; ++j)
+            neutral = neutral && a.stages[j].inputGain == 1.0 && b.stages[j].inputGain == 1.0
+                      && a.stages[j].feedbackInput == 0.0 && b.stages[j].feedbackInput == 0.0;
+        if (neutral)
+            runPair (a, b, x, y, n, st, al, be, k, alpha0, mA, mB, mC, mD, mE,
+                     [] (size_t, Pair in) { return in; });
+        else
+            runPair (a, b, x, y, n, st, al, be, k, alpha0, mA, mB, mC, mD, mE,
+                     [&] (size_t j, Pair in) { return in * gain[j] + fb[j]; });
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            a.stages[j].state = st[j][0];
+            b.stages[j].state = st[j][1];
+        }
+    }
+
+private:
+    typedef double Pair __attribute__ ((vector_size (16)));
+
+    template <typename StageInput>
+    static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,
+                         const Pair* al, const Pair* be, Pair k, Pair alpha0, Pair mA, Pair mB, Pair mC, Pair mD,
+                         Pair mE, StageInput stageInput) noexcept
+    {
         auto stage = [&] (size_t j, Pair in)
         {
-            const Pair v = (in * gain[j] + fb[j] - st[j]) * al[j];
+            const Pair v = (stageInput (j, in) - st[j]) * al[j];
             const Pair lp = v + st[j];
             st[j] = lp + v;
             return lp;
@@ -137,14 +167,7 @@ public:
             x[i] = out[0];
             y[i] = out[1];
         }
-
-        for (size_t j = 0; j < 4; ++j)
-        {
-            a.stages[j].state = st[j][0];
-            b.stages[j].state = st[j][1];
-        }
     }
 
-private:
     void updateMix() noexcept;
 };
