@@ -125,6 +125,34 @@ double EVOsc::process (CWTOscState& state, bool useModulatorPhase, bool forcePla
     return TableRead::clampUnit (out);
 }
 
+void EVOsc::processBandLimitedBlock (CWTOscState& state, double* out, int n) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const double* table = tables->band (wave, bandNote (state));
+    const double increment = state.increment;
+    const double gain = amplitude * 0.8;
+    double phase = state.phase;
+
+    auto run = [&] (auto read)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            TableRead::wrapPhase (phase);
+            out[i] = TableRead::clampUnit (read (table, phase * kLength) * gain);
+            phase += increment;
+        }
+    };
+
+    switch (interpolation.load (std::memory_order_relaxed))
+    {
+        case 2: run ([] (const double* t, double u) { return TableRead::cubic (t, u); }); break;
+        case 1: run ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
+        case 0: run ([] (const double* t, double u) { return TableRead::none (t, u); }); break;
+        default: run ([] (const double*, double) { return 0.0; }); break;
+    }
+    state.phase = phase;
+}
+
 double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
 {
     const int wave = waveIndex.load (std::memory_order_relaxed);

@@ -50,6 +50,10 @@ public:
     // tables (the LFOs, the FM modulator). Output in [-1, 1]; the phase advances.
     double process (CWTOscState& state, bool useModulatorPhase, bool forcePlain) noexcept;
 
+    // process (state, false, false) for n samples into out, for a band-limited shape (triangle,
+    // saw, square) at a fixed increment: the table and interpolation are chosen once.
+    void processBandLimitedBlock (CWTOscState& state, double* out, int n) noexcept;
+
     // One unison voice's value at `phase`, without interpolation.
     double processBandlimited (CWTOscState& state, double phase) noexcept;
 

@@ -3,6 +3,7 @@
 #include "engine/OnePoleFilter.h"
 
 #include <array>
+#include <cmath>
 
 // Four-stage zero-delay-feedback ladder. The output mixes the stage input u and the four stage
 // outputs: y = A u + B LP1 + C LP2 + D LP3 + E LP4, u = (x - k S) / (1 + k G'^4), where S is
@@ -50,6 +51,123 @@ public:
         return A * u + B * lp1 + C * lp2 + D * lp3 + E * lp4;
     }
 
+    // process over x[0..n) in place, the coefficients and the stage states held in registers
+    // for the run (the same arithmetic, sample by sample).
+    void processBlock (double* x, int n) noexcept
+    {
+        double st[4], al[4], be[4], gain[4], fb[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            st[j] = stages[j].state;
+            al[j] = stages[j].alpha;
+            be[j] = stages[j].beta;
+            gain[j] = stages[j].inputGain;
+            fb[j] = stages[j].feedbackInput;
+        }
+        auto stage = [&] (size_t j, double in)
+        {
+            const double v = (in * gain[j] + fb[j] - st[j]) * al[j];
+            const double lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            double S = 0.0;
+            for (size_t j = 0; j < 4; ++j)
+                S += be[j] * st[j];
+
+            double u = (x[i] - k * S) * alpha0;
+            if (driveOn)
+                u = std::tanh (u * drive);
+
+            const double lp1 = stage (0, u);
+            const double lp2 = stage (1, lp1);
+            const double lp3 = stage (2, lp2);
+            const double lp4 = stage (3, lp3);
+            x[i] = A * u + B * lp1 + C * lp2 + D * lp3 + E * lp4;
+        }
+
+        for (size_t j = 0; j < 4; ++j)
+            stages[j].state = st[j];
+    }
+
+    // processBlock for two ladders at once (the two sides of a voice), one per lane of a vector
+    // register: each lane does the arithmetic of processBlock for its own ladder (the same values;
+    // a zero may come out with the other sign, see below).
+    static void processBlockPair (MoogFilter& a, MoogFilter& b, double* x, double* y, int n) noexcept
+    {
+        Pair st[4], al[4], be[4], gain[4], fb[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            st[j] = Pair { a.stages[j].state, b.stages[j].state };
+            al[j] = Pair { a.stages[j].alpha, b.stages[j].alpha };
+            be[j] = Pair { a.stages[j].beta, b.stages[j].beta };
+            gain[j] = Pair { a.stages[j].inputGain, b.stages[j].inputGain };
+            fb[j] = Pair { a.stages[j].feedbackInput, b.stages[j].feedbackInput };
+        }
+        const Pair k { a.k, b.k }, alpha0 { a.alpha0, b.alpha0 };
+        const Pair mA { a.A, b.A }, mB { a.B, b.B }, mC { a.C, b.C }, mD { a.D, b.D }, mE { a.E, b.E };
+
+        // Inside the ladder every stage has input gain 1 and no added feedback input, and
+        // in * 1 + 0 is in (up to the sign of a zero): the stage loop then leaves both operations
+        // out of its sample-to-sample dependency chain, which is what bounds its speed.
+        bool neutral = true;
+        for (size_t j = 0; j < 4; ++j)
+            neutral = neutral && a.stages[j].inputGain == 1.0 && b.stages[j].inputGain == 1.0
+                      && a.stages[j].feedbackInput == 0.0 && b.stages[j].feedbackInput == 0.0;
+        if (neutral)
+            runPair (a, b, x, y, n, st, al, be, k, alpha0, mA, mB, mC, mD, mE,
+                     [] (size_t, Pair in) { return in; });
+        else
+            runPair (a, b, x, y, n, st, al, be, k, alpha0, mA, mB, mC, mD, mE,
+                     [&] (size_t j, Pair in) { return in * gain[j] + fb[j]; });
+
+        for (size_t j = 0; j < 4; ++j)
+        {
+            a.stages[j].state = st[j][0];
+            b.stages[j].state = st[j][1];
+        }
+    }
+
 private:
+    typedef double Pair __attribute__ ((vector_size (16)));
+
+    template <typename StageInput>
+    static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,
+                         const Pair* al, const Pair* be, Pair k, Pair alpha0, Pair mA, Pair mB, Pair mC, Pair mD,
+                         Pair mE, StageInput stageInput) noexcept
+    {
+        auto stage = [&] (size_t j, Pair in)
+        {
+            const Pair v = (stageInput (j, in) - st[j]) * al[j];
+            const Pair lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            Pair S { 0.0, 0.0 };
+            for (size_t j = 0; j < 4; ++j)
+                S += be[j] * st[j];
+
+            Pair u = (Pair { x[i], y[i] } - k * S) * alpha0;
+            if (a.driveOn)
+                u[0] = std::tanh (u[0] * a.drive);
+            if (b.driveOn)
+                u[1] = std::tanh (u[1] * b.drive);
+
+            const Pair lp1 = stage (0, u);
+            const Pair lp2 = stage (1, lp1);
+            const Pair lp3 = stage (2, lp2);
+            const Pair lp4 = stage (3, lp3);
+            const Pair out = mA * u + mB * lp1 + mC * lp2 + mD * lp3 + mE * lp4;
+            x[i] = out[0];
+            y[i] = out[1];
+        }
+    }
+
     void updateMix() noexcept;
 };

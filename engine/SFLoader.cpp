@@ -330,6 +330,17 @@ double SFLoader::hiInterpChannel (const Zone& zone, int channel, double position
     return cubic (at (base), at (base + 1), at (base + 2), at (base + 3), t);
 }
 
+namespace
+{
+// floor(x) as an index for a finite x, without the library call: truncation rounds towards 0,
+// so a negative non-integer x steps down by one more.
+inline juce::int64 floorIndex (double x) noexcept
+{
+    const auto i = (juce::int64) x;
+    return i - (x < (double) i ? 1 : 0);
+}
+} // namespace
+
 void SFLoader::process (double& left, double& right, double* positions, int zoneIndex, double increment,
                         float startParameter, bool allowLinear) noexcept
 {
@@ -337,7 +348,39 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
         return;
 
     const auto& zone = zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, zoneIndex)];
+    double out[2];
+    sampleAt (zone, positions, increment, startParameter, interpolation.load (std::memory_order_relaxed), allowLinear, out);
+    const double g = gain.load (std::memory_order_relaxed);
+    left += out[0] * g;
+    right += out[1] * g;
+}
 
+void SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
+                             float startParameter, bool allowLinear, int n) noexcept
+{
+    if (! loaded.load (std::memory_order_acquire) || zones.empty() || positions == nullptr)
+    {
+        std::fill (left, left + n, 0.0);
+        std::fill (right, right + n, 0.0);
+        return;
+    }
+
+    const auto& zone = zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, zoneIndex)];
+    const int mode = interpolation.load (std::memory_order_relaxed);
+    const double g = gain.load (std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        double out[2];
+        sampleAt (zone, positions, increment, startParameter, mode, allowLinear, out);
+        // As process adds into a caller's 0.
+        left[i] = 0.0 + out[0] * g;
+        right[i] = 0.0 + out[1] * g;
+    }
+}
+
+void SFLoader::sampleAt (const Zone& zone, double* positions, double increment, float startParameter, int mode,
+                         bool allowLinear, double* out) const noexcept
+{
     if (positions[0] == 0.0 && positions[1] == 0.0)
     {
         for (int ch = 0; ch < 2; ++ch)
@@ -349,8 +392,6 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
         }
     }
 
-    const int mode = interpolation.load (std::memory_order_relaxed);
-    double out[2];
     // A mono zone's two channels are copies of one sample: at equal positions they give the
     // same value and take the same step, so the right one is the left one.
     const int channels = (! zone.stereo && positions[0] == positions[1]) ? 1 : 2;
@@ -372,14 +413,14 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
         }
         else if (mode == 1 && allowLinear)
         {
-            const auto i = (juce::int64) std::floor (pos);
+            const auto i = floorIndex (pos);
             const double t = pos - (double) i;
             const float a = at (i), b = at (i + 1);
             out[ch] = a + (b - a) * t;
         }
         else if (mode == 0)
         {
-            out[ch] = at ((juce::int64) std::floor (pos));
+            out[ch] = at (floorIndex (pos));
         }
         else
         {
@@ -396,8 +437,4 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
         out[1] = out[0];
         positions[1] = positions[0];
     }
-
-    const double g = gain.load (std::memory_order_relaxed);
-    left += out[0] * g;
-    right += out[1] * g;
 }

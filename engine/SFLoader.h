@@ -45,6 +45,11 @@ public:
     void process (double& left, double& right, double* positions, int zoneIndex, double increment,
                   float startParameter, bool allowLinear) noexcept;
 
+    // process for n samples, each written (not added) into left[i] and right[i]; the file, zone,
+    // interpolation and gain are taken once for the run.
+    void processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
+                       float startParameter, bool allowLinear, int n) noexcept;
+
     double hiInterpChannel (const Zone& zone, int channel, double position) const noexcept;
 
     juce::String filePath;
@@ -56,6 +61,10 @@ public:
 
 private:
     bool parse (const juce::uint8* data, size_t numBytes);
+
+    // One stereo sample of `zone` at positions[0..1] into out[0..1]; advances the positions.
+    void sampleAt (const Zone& zone, double* positions, double increment, float startParameter, int mode,
+                   bool allowLinear, double* out) const noexcept;
 
     std::atomic<bool> loaded { false };
     std::vector<Zone> zones;

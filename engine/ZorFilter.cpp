@@ -46,14 +46,14 @@ void ZorFilter::setType (int newType)
 }
 
 template <typename Filter>
-double ZorFilter::run (Filter& f, double x, const Settings& requested)
+void ZorFilter::applyTo (Filter& f, const Settings& requested)
 {
     Settings s = requested;
     s.cutoff = std::min (s.cutoff, cutoffLimit);
 
     // Unchanged settings: the setters below would store the values the filter already holds.
     if (hasSettings && s.cutoff == last.cutoff && s.resonance == last.resonance && s.drive == last.drive)
-        return f.process (x);
+        return;
 
     f.setCutoff (s.cutoff);
     f.setQControl (s.resonance);
@@ -69,16 +69,21 @@ double ZorFilter::run (Filter& f, double x, const Settings& requested)
         last = s;
         hasSettings = true;
     }
-    return f.process (x);
+}
+
+void ZorFilter::apply (const Settings& s)
+{
+    switch (design)
+    {
+        case Design::kLadder:        applyTo (ladder, s); break;
+        case Design::kStateVariable: applyTo (svf, s); break;
+        case Design::kSilent:
+        default:                     break;
+    }
 }
 
 double ZorFilter::process (double x, const Settings& s)
 {
-    switch (design)
-    {
-        case Design::kLadder:        return run (ladder, x, s);
-        case Design::kStateVariable: return run (svf, x, s);
-        case Design::kSilent:
-        default:                     return 0.0;
-    }
+    apply (s);
+    return processApplied (x);
 }

@@ -31,6 +31,53 @@ public:
 
     double process (double x, const Settings& s);
 
+    // process in two steps, for a caller whose settings change seldom: apply takes the settings
+    // (coefficients redone only when they differ from those held), processApplied runs one
+    // sample on them. apply then processApplied equals process.
+    void apply (const Settings& s);
+
+    // processAppliedBlock on two filters (a voice's two sides), x through left and y through right.
+    static void processAppliedPair (ZorFilter& left, ZorFilter& right, double* x, double* y, int n) noexcept
+    {
+        if (left.design == Design::kLadder && right.design == Design::kLadder)
+        {
+            MoogFilter::processBlockPair (left.ladder, right.ladder, x, y, n);
+            return;
+        }
+        left.processAppliedBlock (x, n);
+        right.processAppliedBlock (y, n);
+    }
+
+    // processApplied over x[0..n) in place.
+    void processAppliedBlock (double* x, int n) noexcept
+    {
+        switch (design)
+        {
+            case Design::kLadder:
+                ladder.processBlock (x, n);
+                break;
+            case Design::kStateVariable:
+                for (int i = 0; i < n; ++i)
+                    x[i] = svf.SVFFilter::process (x[i]);
+                break;
+            case Design::kSilent:
+            default:
+                for (int i = 0; i < n; ++i)
+                    x[i] = 0.0;
+                break;
+        }
+    }
+    double processApplied (double x) noexcept
+    {
+        switch (design)
+        {
+            case Design::kLadder:        return ladder.MoogFilter::process (x);
+            case Design::kStateVariable: return svf.SVFFilter::process (x);
+            case Design::kSilent:
+            default:                     return 0.0;
+        }
+    }
+
     MoogFilter ladder;
     SVFFilter svf;
 
@@ -48,5 +95,5 @@ private:
     Settings last;
 
     template <typename Filter>
-    double run (Filter& f, double x, const Settings& s);
+    void applyTo (Filter& f, const Settings& s);
 };

@@ -2,6 +2,8 @@
 
 #include "engine/PitchTable.h"
 
+#include <algorithm>
+
 Oscillator::Oscillator()
 {
     referenceFrequency = (float) PitchTable::freq (60.0);
@@ -93,6 +95,42 @@ void Oscillator::process (CWTOscState& state, double& left, double& right, bool 
             left = right = basic.process (state, false, plainTable.load (std::memory_order_relaxed));
             break;
     }
+}
+
+void Oscillator::processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear) noexcept
+{
+    // A band-limited basic shape without FM, the common case, runs as one loop.
+    const int wave = basic.waveIndex.load (std::memory_order_relaxed);
+    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
+        && sourceType.load (std::memory_order_relaxed) == kBasic && ! plainTable.load (std::memory_order_relaxed)
+        && wave >= EVOsc::kTriangle && wave <= EVOsc::kSquare)
+    {
+        state.fmLastOffset = 0.0;
+        basic.processBandLimitedBlock (state, left, n);
+        std::copy (left, left + n, right);
+        return;
+    }
+
+    // So does a sample instrument without FM.
+    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
+        && sourceType.load (std::memory_order_relaxed) == kSample)
+    {
+        state.fmLastOffset = 0.0;
+        if (sampler.isLoaded())
+        {
+            sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment, startPhase,
+                                  allowLinear, n);
+        }
+        else
+        {
+            std::fill (left, left + n, 0.0);
+            std::fill (right, right + n, 0.0);
+        }
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        process (state, left[i], right[i], allowLinear);
 }
 
 void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept

@@ -27,6 +27,9 @@ public:
     // sample-instrument player. An inactive oscillator gives 0 on both sides.
     void process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept;
 
+    // process for n samples into left[0..n) and right[0..n), at a fixed increment and settings.
+    void processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear) noexcept;
+
     // One sample of the unison stack, added into (leftSum, rightSum). The voice advances the
     // unison phases; state.unisonWidth is the stereo width.
     void cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept;

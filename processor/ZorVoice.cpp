@@ -3,10 +3,12 @@
 #include "engine/PitchTable.h"
 #include "engine/TableRead.h"
 #include "processor/PluginProcessor.h"
+#include "processor/VoiceDestinations.h"
 
 #include <cmath>
 
 using namespace quenrith;
+using namespace quenrith::voice;
 
 namespace
 {
@@ -18,22 +20,6 @@ constexpr double kStackShelfDb = -10.0;
 constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
 constexpr double kFullDetune = 0.03;       // detune at which the stack is fully in
 constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
-
-// Destination ids of the voice's modulation (oscillator i adds the offsets shown).
-enum Destination : int
-{
-    kAllPitch = 20, kOscSemiDest = 21, kOscFineDest = 22, kOscPitchDest = 23, // + 3i
-    kAllVol = 40, kOscVolDest = 41,                                           // + i
-    kAllPan = 60, kOscPanDest = 61,                                           // + i
-    kFmAmountDest = 80, kFmRateDest = 81,                                     // + 2i
-    kEqLowDest = 100, kEqHighDest = 101,                                      // + 2i
-    kDetuneDest = 120,                                                        // + i
-    kCutoffDest = 140, kResonanceDest = 141, kDriveDest = 142,
-    kGainDest = 160, kPanDest = 161, kGlideDest = 162
-};
-
-template <typename T>
-T clampT (T v, T lo, T hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
 } // namespace
 
 ZorVoice::ZorVoice (ZorvaneV2AudioProcessor& p) : processor (p)
@@ -371,6 +357,22 @@ void ZorVoice::computeTargets() noexcept
     targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
 }
 
+void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept
+{
+    auto& mm = processor.modMatrix;
+    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
+    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
+    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
+    mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
+    mm.setSource (ModulationMatrix::kModWheel, modWheel);
+    mm.setSource (ModulationMatrix::kVelocity, velocity);
+    mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
+    mm.setSource (ModulationMatrix::kAmpEnv, amp);
+    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
+    for (int k = 0; k < 4; ++k)
+        mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+}
+
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
     auto& mm = processor.modMatrix;
@@ -431,17 +433,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
 
     // 5. Modulation sources and the matrix pass.
-    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
-    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
-    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
-    mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
-    mm.setSource (ModulationMatrix::kModWheel, modWheel);
-    mm.setSource (ModulationMatrix::kVelocity, velocity);
-    mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
-    mm.setSource (ModulationMatrix::kAmpEnv, amp);
-    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
-    for (int k = 0; k < 4; ++k)
-        mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+    setMatrixSources (blockIndex, filterEnv, amp, modEnv);
     // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
     if (! matrixIdle || ! idlePassDone)
     {
@@ -607,10 +599,18 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
 
     beginBlock();
     const bool stereo = buffer.getNumChannels() >= 2;
+    const int end = startSample + numSamples;
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int index = startSample; index < end; ++index)
     {
-        const int index = startSample + j;
+        // Once the block's targets are held, the rest of it may take the steady path.
+        if (targetsKept && settleSteady())
+        {
+            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end))
+                endNote();
+            return;
+        }
+
         double l = 0.0, r = 0.0;
         const bool goesOn = renderSample (index, l, r);
 

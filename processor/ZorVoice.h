@@ -91,6 +91,17 @@ private:
     void beginBlock() noexcept;
     // One sample into (left, right); returns false when the note has ended after this sample.
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
+    void setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept;
+
+    // Steady path: with the matrix unrouted and its pass done, no glide, no quick release, no
+    // unison and every ramp resting at its target, the ramps, targets, pitch and oscillator
+    // settings hold for the rest of the block. A steady sample is then only the envelopes, the
+    // oscillator reads, the shelves, the filters and the gains, with the same arithmetic as
+    // renderSample. settleSteady checks that and loads the held values (true when it holds).
+    bool settleSteady() noexcept;
+    // Samples [from, to) added into the channels (right may be null); false when the note ended.
+    template <typename Sample>
+    bool renderSteady (Sample* left, Sample* right, int from, int to) noexcept;
 
     void advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept;
     void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
@@ -138,7 +149,20 @@ private:
     void computeEqTargets() noexcept;
     void computeTargets() noexcept;
 
+    struct Steady
+    {
+        std::array<int, kNumOscillators> active {};
+        int numActive = 0;
+        std::array<double, kNumOscillators> panL {}, panR {}; // 1 on the side the pan leaves alone
+        bool allowLinear = true;
+        ZorFilter::Settings fs;
+        double cutoffRamp = 0.0;                         // cutoff ramp value, before the filter envelope
+        float lastCutoffIn = 0.0f;                       // normalised cutoff that gave fs.cutoff
+        double masterGain = 1.0, masterPanL = 1.0, masterPanR = 1.0;
+    };
+
     BlockParams bp;
+    Steady steady;
     Targets targets;
     bool matrixIdle = false, idlePassDone = false, eqTargetsKept = false, targetsKept = false;
     RangeMemo resonanceMemo, driveMemo;

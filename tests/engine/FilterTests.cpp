@@ -5,6 +5,7 @@
 #include "engine/ZorFilter.h"
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
 
 namespace
@@ -281,4 +282,60 @@ TEST (VoiceFilters, CoefficientsFollowSettingsAndTypeChanges)
     a.process (0.0, s);
     EXPECT_EQ (a.ladder.C, 1.0);
     EXPECT_DOUBLE_EQ (a.ladder.stages[0].alpha, std::tan (M_PI * 800.0 / kRate) / (1.0 + std::tan (M_PI * 800.0 / kRate)));
+}
+
+// The block form must give exactly what sample-by-sample processing gives, for every type
+// (drive on and off), so that callers may pick either.
+TEST (ZorFilter, AppliedBlockEqualsPerSampleProcessing)
+{
+    for (int type = 0; type < ZorFilter::kNumTypes; ++type)
+        for (double drive : { 1.0, 1.8 })
+        {
+            ZorFilter a, b;
+            for (auto* f : { &a, &b })
+            {
+                f->setSampleRate (44100.0);
+                f->setType (type);
+            }
+            const ZorFilter::Settings s { 1500.0, 6.0, drive };
+            b.apply (s);
+
+            double x[100];
+            for (int i = 0; i < 100; ++i)
+                x[i] = std::sin (0.05 * i) + (i % 7 == 0 ? 0.5 : -0.2);
+            double expected[100];
+            for (int i = 0; i < 100; ++i)
+                expected[i] = a.process (x[i], s);
+            // The pair form, with a third filter on other input as the right side.
+            ZorFilter c, d;
+            for (auto* f : { &c, &d })
+            {
+                f->setSampleRate (44100.0);
+                f->setType (type);
+            }
+            const ZorFilter::Settings sr { 700.0, 2.0, drive };
+            d.apply (sr);
+            double y[100], expectedY[100];
+            for (int i = 0; i < 100; ++i)
+            {
+                y[i] = 0.3 * std::cos (0.11 * i);
+                expectedY[i] = c.process (y[i], sr);
+            }
+            double x2[100];
+            std::copy (x, x + 100, x2);
+
+            b.processAppliedBlock (x, 37);
+            b.processAppliedBlock (x + 37, 63);
+            ZorFilter e;
+            e.setSampleRate (44100.0);
+            e.setType (type);
+            e.apply (s);
+            ZorFilter::processAppliedPair (e, d, x2, y, 100);
+            for (int i = 0; i < 100; ++i)
+            {
+                ASSERT_EQ (x[i], expected[i]) << "type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (x2[i], expected[i]) << "pair, type " << type << " drive " << drive << " sample " << i;
+                ASSERT_EQ (y[i], expectedY[i]) << "pair right, type " << type << " drive " << drive << " sample " << i;
+            }
+        }
 }

@@ -6,6 +6,7 @@
 #include "engine/Generate.h"
 #include "engine/Harmonics.h"
 #include "engine/PitchTable.h"
+#include "engine/TableRead.h"
 #include "engine/UnisonTables.h"
 #include "processor/Oscillator.h"
 
@@ -396,4 +397,44 @@ TEST (Oscillator, UnisonStackSpread)
     // Voice 0 (even) adds (v + wv) left, voice 1 (odd) adds it right; all times 0.8.
     EXPECT_NEAR (l, (0.1 * 1.5 + 0.2 * 0.5) * 0.8, 1e-6);
     EXPECT_NEAR (r, (0.1 * 0.5 + 0.2 * 1.5) * 0.8, 1e-6);
+}
+
+TEST (TableRead, FloorIndexMatchesFloorOnBothSidesOfZero)
+{
+    for (double u : { 0.0, 0.25, 1.0, 2047.999, 2048.0, -0.0, -0.25, -1.0, -1.5, -2048.0, 1.0e9, -1.0e9 })
+        EXPECT_EQ (TableRead::floorIndex (u), (int) std::floor (u)) << u;
+}
+
+// The block form must match the per-sample one exactly: the fast loop for band-limited shapes
+// (every interpolation) and the general loop for the others.
+TEST (Oscillator, ProcessBlockEqualsPerSampleProcess)
+{
+    for (int wave : { EVOsc::kSine, EVOsc::kTriangle, EVOsc::kSaw, EVOsc::kSquare })
+        for (int interpolation : { 0, 1, 2 })
+        {
+            Oscillator osc;
+            osc.setSampleRate (44100.0);
+            osc.setBasicWave (wave);
+            osc.setInterpolation (interpolation);
+            osc.setLevel (0.7);
+            CWTOscState a, b;
+            a.resetRunning (0.3, 523.25 / 44100.0);
+            b.resetRunning (0.3, 523.25 / 44100.0);
+
+            double expected[200];
+            for (double& e : expected)
+            {
+                double r = 0.0;
+                osc.process (a, e, r, true);
+            }
+            double left[200], right[200];
+            osc.processBlock (b, left, right, 77, true);
+            osc.processBlock (b, left + 77, right + 77, 123, true);
+            for (int i = 0; i < 200; ++i)
+            {
+                ASSERT_EQ (left[i], expected[i]) << "wave " << wave << " interpolation " << interpolation << " at " << i;
+                ASSERT_EQ (right[i], expected[i]);
+            }
+            EXPECT_EQ (a.phase, b.phase);
+        }
 }

@@ -1,0 +1,230 @@
+// The voice's steady path: the rest of a block once nothing but the envelopes, the oscillators
+// and the filters can move (see ZorVoice.h).
+#include "processor/ZorVoice.h"
+
+#include "processor/PluginProcessor.h"
+#include "processor/VoiceDestinations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace quenrith;
+using namespace quenrith::voice;
+
+bool ZorVoice::settleSteady() noexcept
+{
+    if (! (matrixIdle && idlePassDone && eqTargetsKept && targetsKept) || quickReleasing || bp.glide > 0.0f)
+        return false;
+
+    // A ramp rests when it is not moving and already aims where this sample would set it:
+    // setTargetValue then changes nothing and getNextValue returns the target.
+    auto rests = [] (const juce::LinearSmoothedValue<float>& s, float target)
+    { return ! s.isSmoothing() && s.getTargetValue() == target; };
+    auto pool = [this] (int destination) -> const juce::LinearSmoothedValue<float>&
+    { return processor.effectSmoothers[(size_t) destination]; };
+
+    if (! rests (sustainRamp, bp.sustain))
+        return false;
+    if (! (rests (pool (kCutoffDest), (float) targets.cutoff) && rests (pool (kResonanceDest), (float) targets.resonance)
+           && rests (pool (kDriveDest), (float) targets.drive) && rests (pool (kPanDest), (float) targets.masterPan)
+           && rests (pool (kGainDest), (float) targets.masterGain)))
+        return false;
+
+    steady.numActive = 0;
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        const auto& o = oscs[(size_t) i];
+        const auto& t = targets.osc[(size_t) i];
+        if (! (rests (o.eqLow, t.eqLow) && rests (o.eqHigh, t.eqHigh) && o.shelvedLow == t.eqLow && o.shelvedHigh == t.eqHigh))
+            return false;
+        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
+            continue;
+        if (t.detune > 0.0 || ! rests (o.level, t.level) || ! rests (pool (kFmRateDest + 2 * i), (float) t.fmRate)
+            || ! rests (pool (kOscPanDest + i), (float) t.pan))
+            return false;
+        steady.active[(size_t) steady.numActive++] = i;
+    }
+
+    // The settings renderSample would write every sample, written once.
+    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getTargetValue();
+    steady.allowLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+    for (int a = 0; a < steady.numActive; ++a)
+    {
+        const int i = steady.active[(size_t) a];
+        auto& o = oscs[(size_t) i];
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+        const auto& t = targets.osc[(size_t) i];
+        osc.setLevel (o.level.getTargetValue());
+        osc.setFm (t.fmAmount, pool (kFmRateDest + 2 * i).getTargetValue());
+        osc.setStartPhase (bp.phase[(size_t) i]);
+        updatePitch (i, osc, (double) note, t.semis, t.fine);
+
+        const double pan = pool (kOscPanDest + i).getTargetValue();
+        steady.panL[(size_t) i] = pan > 0.0 ? 1.0 - std::abs (pan) : 1.0;
+        steady.panR[(size_t) i] = pan > 0.0 ? 1.0 : 1.0 - std::abs (pan);
+    }
+
+    steady.cutoffRamp = pool (kCutoffDest).getTargetValue();
+    steady.lastCutoffIn = std::numeric_limits<float>::quiet_NaN(); // unequal to anything: first lookup
+    steady.fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, pool (kResonanceDest).getTargetValue()), 1.0, 10.0);
+    steady.fs.drive = fromNormalised (driveMemo, Param::FILOD, pool (kDriveDest).getTargetValue());
+
+    const double masterPan = pool (kPanDest).getTargetValue();
+    steady.masterGain = pool (kGainDest).getTargetValue();
+    steady.masterPanL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
+    steady.masterPanR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    return true;
+}
+
+template <typename Sample>
+bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noexcept
+{
+    auto& env = processor.envelopes;
+    double ampRaw = 0.0, filterEnv = 0.0;
+    double modEnvRaw[4] = {};
+    auto runEnvelopes = [&]
+    {
+        ampRaw = env[0].process (envStates[0]);
+        filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
+        for (int k = 0; k < 4; ++k)
+            modEnvRaw[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]);
+    };
+
+    // The oscillators of one sample, panned and shelved, summed per side.
+    auto oscillatorSum = [&] (double& sumL, double& sumR)
+    {
+        sumL = 0.0;
+        sumR = 0.0;
+        for (int a = 0; a < steady.numActive; ++a)
+        {
+            const int i = steady.active[(size_t) a];
+            auto& o = oscs[(size_t) i];
+            double l = 0.0, r = 0.0;
+            processor.oscillators[(size_t) (kFirstWaveOscillator + i)].process (o.state, l, r, steady.allowLinear);
+            l *= steady.panL[(size_t) i];
+            r *= steady.panR[(size_t) i];
+            if (! o.highFlat)
+            {
+                l = o.highL.process (l);
+                r = o.highR.process (r);
+            }
+            if (! o.lowFlat)
+            {
+                l = o.lowL.process (l);
+                r = o.lowR.process (r);
+            }
+            sumL += l;
+            sumR += r;
+        }
+    };
+
+    // The cutoff follows the filter envelope; its table lookup is redone only when it moves.
+    auto applyCutoff = [&]
+    {
+        const auto cutoffIn = (float) (steady.cutoffRamp + filterEnv);
+        if (! (cutoffIn == steady.lastCutoffIn))
+        {
+            steady.lastCutoffIn = cutoffIn;
+            steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
+            for (auto& f : filters)
+                f.apply (steady.fs);
+        }
+    };
+
+    auto addSample = [&] (int index, double amp)
+    {
+        double sumL, sumR;
+        oscillatorSum (sumL, sumR);
+        applyCutoff();
+        const double fl = filters[0].processApplied (sumL);
+        const double fr = filters[1].processApplied (sumR);
+
+        const double common = amp * gain * steady.masterGain;
+        left[index] += (Sample) (fl * common * steady.masterPanL);
+        if (right != nullptr)
+            right[index] += (Sample) (fr * common * steady.masterPanR);
+    };
+
+    // Envelopes that all hold their sustain stay there for the block (stages change only at
+    // note events, between render calls, or in process outside the sustain stage), and in it
+    // each one gives the same output every sample: one pass serves every sample.
+    bool held = true;
+    for (const auto& e : envStates)
+        held = held && e.stage == CADSREnvLState::kSustain;
+
+    bool noteEnded = false;
+    if (held)
+    {
+        runEnvelopes();
+        applyCutoff();
+        const double common = ampRaw * bp.ampAmount * gain * steady.masterGain;
+
+        // With the filter settings fixed, the oscillators fill a chunk, the filters run through
+        // it with their states in registers, and the gains follow.
+        constexpr int kChunk = 64;
+        double bufL[kChunk], bufR[kChunk];
+        for (int start = from; start < to; start += kChunk)
+        {
+            const int n = std::min (kChunk, to - start);
+            std::fill (bufL, bufL + n, 0.0);
+            std::fill (bufR, bufR + n, 0.0);
+            for (int a = 0; a < steady.numActive; ++a)
+            {
+                const int i = steady.active[(size_t) a];
+                auto& o = oscs[(size_t) i];
+                double oscL[kChunk], oscR[kChunk];
+                processor.oscillators[(size_t) (kFirstWaveOscillator + i)].processBlock (o.state, oscL, oscR, n, steady.allowLinear);
+                for (int j = 0; j < n; ++j)
+                {
+                    double l = oscL[j] * steady.panL[(size_t) i];
+                    double r = oscR[j] * steady.panR[(size_t) i];
+                    if (! o.highFlat)
+                    {
+                        l = o.highL.process (l);
+                        r = o.highR.process (r);
+                    }
+                    if (! o.lowFlat)
+                    {
+                        l = o.lowL.process (l);
+                        r = o.lowR.process (r);
+                    }
+                    bufL[j] += l;
+                    bufR[j] += r;
+                }
+            }
+            ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, n);
+            for (int j = 0; j < n; ++j)
+                left[start + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+            if (right != nullptr)
+                for (int j = 0; j < n; ++j)
+                    right[start + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+        }
+    }
+    else
+    {
+        for (int index = from; index < to; ++index)
+        {
+            runEnvelopes();
+            addSample (index, ampRaw * bp.ampAmount);
+
+            const int ampStage = envStates[0].stage;
+            if (ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle))
+            {
+                noteEnded = true;
+                to = index + 1;
+                break;
+            }
+        }
+    }
+
+    // The matrix sources as the last sample left them (the global pass and later voices read them).
+    double modEnv[4];
+    for (int k = 0; k < 4; ++k)
+        modEnv[k] = modEnvRaw[k] * bp.modEnvAmount[(size_t) k];
+    setMatrixSources (to - 1, filterEnv, ampRaw * bp.ampAmount, modEnv);
+    return ! noteEnded;
+}
+
+template bool ZorVoice::renderSteady<float> (float*, float*, int, int) noexcept;
+template bool ZorVoice::renderSteady<double> (double*, double*, int, int) noexcept;
