@@ -6,9 +6,9 @@ namespace quenrith
 {
 namespace
 {
-std::vector<ParamSpec> buildTable()
+std::vector<ParamInfo> buildTable()
 {
-    std::vector<ParamSpec> t;
+    std::vector<ParamInfo> t;
     t.reserve (kNumParameters);
 
     auto add = [&t] (juce::String identifier, juce::String name, float mn, float mx, float def, float skew = 1.0f)
@@ -160,25 +160,25 @@ std::vector<ParamSpec> buildTable()
 }
 } // namespace
 
-const std::vector<ParamSpec>& parameterTable()
+const std::vector<ParamInfo>& parameterTable()
 {
-    static const std::vector<ParamSpec> table = buildTable();
+    static const std::vector<ParamInfo> table = buildTable();
     return table;
 }
 
-float denormalise (const ParamSpec& spec, float normalised) noexcept
+float denormalise (const ParamInfo& info, float normalised) noexcept
 {
     const float x = juce::jlimit (0.0f, 1.0f, normalised);
-    if (spec.skew != 1.0f && x > 0.0f)
-        return spec.minValue + (spec.maxValue - spec.minValue) * std::exp (std::log (x) / spec.skew);
-    return spec.minValue + (spec.maxValue - spec.minValue) * x;
+    if (info.skew != 1.0f && x > 0.0f)
+        return info.minValue + (info.maxValue - info.minValue) * std::exp (std::log (x) / info.skew);
+    return info.minValue + (info.maxValue - info.minValue) * x;
 }
 
-float normalise (const ParamSpec& spec, float value) noexcept
+float normalise (const ParamInfo& info, float value) noexcept
 {
-    const float p = juce::jlimit (0.0f, 1.0f, (value - spec.minValue) / (spec.maxValue - spec.minValue));
-    if (spec.skew != 1.0f && p > 0.0f)
-        return std::exp (std::log (p) * spec.skew);
+    const float p = juce::jlimit (0.0f, 1.0f, (value - info.minValue) / (info.maxValue - info.minValue));
+    if (info.skew != 1.0f && p > 0.0f)
+        return std::exp (std::log (p) * info.skew);
     return p;
 }
 } // namespace quenrith

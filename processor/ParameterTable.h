@@ -7,7 +7,7 @@
 // objects, setParameter's dispatch, preset reading, the tests) is derived from it.
 namespace quenrith
 {
-struct ParamSpec
+struct ParamInfo
 {
     juce::String identifier; // the framework's parameter ID
     juce::String name;       // what the host's name query returns; setParameter dispatches on it
@@ -65,9 +65,9 @@ constexpr int fxActiveParam (int e) noexcept { return Param::FXACTIVE0 + e; }
 constexpr int oscPhaseParam (int osc) noexcept { return Param::OSCPHASE0 + osc; }
 
 // The table in parameter-index order (212 rows).
-const std::vector<ParamSpec>& parameterTable();
+const std::vector<ParamInfo>& parameterTable();
 
 // Real value of a normalised position for a row: min + (max - min) * x^(1/skew).
-float denormalise (const ParamSpec& spec, float normalised) noexcept;
-float normalise (const ParamSpec& spec, float value) noexcept;
+float denormalise (const ParamInfo& info, float normalised) noexcept;
+float normalise (const ParamInfo& info, float value) noexcept;
 } // namespace quenrith

@@ -14,10 +14,10 @@ thread_local int setParameterDepth = 0;
 class ZorParameter : public juce::AudioParameterFloat
 {
 public:
-    ZorParameter (const ParamSpec& spec, int indexToUse, std::function<void (int)> changed)
-        : juce::AudioParameterFloat (juce::ParameterID { spec.identifier, 1 }, spec.name,
-                                     juce::NormalisableRange<float> (spec.minValue, spec.maxValue),
-                                     spec.defaultValue),
+    ZorParameter (const ParamInfo& info, int indexToUse, std::function<void (int)> changed)
+        : juce::AudioParameterFloat (juce::ParameterID { info.identifier, 1 }, info.name,
+                                     juce::NormalisableRange<float> (info.minValue, info.maxValue),
+                                     info.defaultValue),
           index (indexToUse), onChange (std::move (changed))
     {
     }

@@ -104,11 +104,11 @@ TEST_F (HostTest, VoiceLayoutRebuildsBesideRendering)
 
     // The rebuild thread replaces the voice list under the voice lock; read it the same way.
     auto numVoices = [&p] { const juce::ScopedLock sl (p->synth.lock); return p->synth.getNumVoices(); };
-    const auto& spec = parameterTable()[(size_t) Param::VCECNT];
+    const auto& info = parameterTable()[(size_t) Param::VCECNT];
     for (int count : { 4, 16, 2, 32, 8 })
     {
         audio.waitForBlocks (5);
-        p->setParameter (Param::VCECNT, normalise (spec, (float) count));
+        p->setParameter (Param::VCECNT, normalise (info, (float) count));
         const auto until = juce::Time::getMillisecondCounter() + 10000;
         while (numVoices() != count && juce::Time::getMillisecondCounter() < until)
             juce::Thread::sleep (2);

@@ -194,14 +194,14 @@ TEST (ParameterTable, SkewedNormalisedMapping)
     const auto& t = parameterTable();
     for (int i = 0; i < 212; ++i)
     {
-        const auto& spec = t[(size_t) i];
+        const auto& info = t[(size_t) i];
         for (float x : { 0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f })
         {
-            const double expected = spec.minValue + (spec.maxValue - spec.minValue) * std::pow ((double) x, 1.0 / spec.skew);
-            const double tolerance = 1e-5 * (spec.maxValue - spec.minValue);
-            EXPECT_NEAR (p.getParam (i)->convertFrom0to1 (x), expected, tolerance) << spec.name << " at " << x;
-            EXPECT_NEAR (denormalise (spec, x), expected, tolerance) << spec.name;
-            EXPECT_NEAR (normalise (spec, (float) expected), x, 1e-4) << spec.name;
+            const double expected = info.minValue + (info.maxValue - info.minValue) * std::pow ((double) x, 1.0 / info.skew);
+            const double tolerance = 1e-5 * (info.maxValue - info.minValue);
+            EXPECT_NEAR (p.getParam (i)->convertFrom0to1 (x), expected, tolerance) << info.name << " at " << x;
+            EXPECT_NEAR (denormalise (info, x), expected, tolerance) << info.name;
+            EXPECT_NEAR (normalise (info, (float) expected), x, 1e-4) << info.name;
         }
     }
 }

@@ -393,7 +393,12 @@ int main (int argc, char** argv)
     }
 
     if (wanted ("W3"))
-        result->setProperty ("W3", scene ("W3 heavy", bench::configureHeavy, 64, 64, seconds, runs));
+    {
+        juce::Array<juce::var> w3;
+        for (int voices : { 8, 64 })
+            w3.add (scene ("W3 heavy", bench::configureHeavy, voices, voices, seconds, runs));
+        result->setProperty ("W3", w3);
+    }
 
     if (wanted ("peak"))
         result->setProperty ("W3NoteStartPeak", noteStartPeak (juce::jmax (5, runs)));

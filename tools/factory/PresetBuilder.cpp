@@ -40,9 +40,9 @@ PresetBuilder& PresetBuilder::set (const Settings& settings)
         const int i = indexOf (name);
         if (i < 0)
             continue;
-        const auto& spec = table[(size_t) i];
-        jassert (value >= spec.minValue && value <= spec.maxValue);
-        processor.setParameter (i, normalise (spec, juce::jlimit (spec.minValue, spec.maxValue, value)));
+        const auto& info = table[(size_t) i];
+        jassert (value >= info.minValue && value <= info.maxValue);
+        processor.setParameter (i, normalise (info, juce::jlimit (info.minValue, info.maxValue, value)));
     }
     return *this;
 }

@@ -189,11 +189,11 @@ void applySet (ZorvaneV2AudioProcessor& p, const juce::String& kv)
 
     for (int i = 0; i < (int) table.size(); ++i)
     {
-        const auto& spec = table[(size_t) i];
-        if (spec.name.equalsIgnoreCase (name) || spec.identifier.equalsIgnoreCase (name))
+        const auto& info = table[(size_t) i];
+        if (info.name.equalsIgnoreCase (name) || info.identifier.equalsIgnoreCase (name))
         {
-            const double v = parseNumber ("--set " + name, valueText, spec.minValue, spec.maxValue);
-            p.setParameter (i, quenrith::normalise (spec, (float) v));
+            const double v = parseNumber ("--set " + name, valueText, info.minValue, info.maxValue);
+            p.setParameter (i, quenrith::normalise (info, (float) v));
             return;
         }
     }
