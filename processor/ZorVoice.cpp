@@ -522,16 +522,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
-        if (! o.highFlat)
-        {
-            l = o.highL.process (l);
-            r = o.highR.process (r);
-        }
-        if (! o.lowFlat)
-        {
-            l = o.lowL.process (l);
-            r = o.lowR.process (r);
-        }
+        o.shelve (l, r);
         sumL += l;
         sumR += r;
     }

@@ -62,6 +62,21 @@ private:
         float shelvedLow = -1.0f, shelvedHigh = -1.0f;
         bool lowFlat = false, highFlat = false; // shelf at 0 dB: passes the signal unchanged
 
+        // The oscillator's equaliser: high shelves, then low shelves, per side.
+        void shelve (double& l, double& r) noexcept
+        {
+            if (! highFlat)
+            {
+                l = highL.process (l);
+                r = highR.process (r);
+            }
+            if (! lowFlat)
+            {
+                l = lowL.process (l);
+                r = lowR.process (r);
+            }
+        }
+
         // Pitch cache: inputs of the last increment.
         double cKey = -1.0e9, cSemis = 0.0, cFine = 0.0;
         bool cValid = false;

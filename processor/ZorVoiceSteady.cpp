@@ -104,16 +104,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
             processor.oscillators[(size_t) (kFirstWaveOscillator + i)].process (o.state, l, r, steady.allowLinear);
             l *= steady.panL[(size_t) i];
             r *= steady.panR[(size_t) i];
-            if (! o.highFlat)
-            {
-                l = o.highL.process (l);
-                r = o.highR.process (r);
-            }
-            if (! o.lowFlat)
-            {
-                l = o.lowL.process (l);
-                r = o.lowR.process (r);
-            }
+            o.shelve (l, r);
             sumL += l;
             sumR += r;
         }
@@ -179,16 +170,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
                 {
                     double l = oscL[j] * steady.panL[(size_t) i];
                     double r = oscR[j] * steady.panR[(size_t) i];
-                    if (! o.highFlat)
-                    {
-                        l = o.highL.process (l);
-                        r = o.highR.process (r);
-                    }
-                    if (! o.lowFlat)
-                    {
-                        l = o.lowL.process (l);
-                        r = o.lowR.process (r);
-                    }
+                    o.shelve (l, r);
                     bufL[j] += l;
                     bufR[j] += r;
                 }
