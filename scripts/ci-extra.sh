@@ -37,5 +37,14 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ts
     | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
 test "${PIPESTATUS[0]}" -eq 0
 
-echo "== Fuzz targets, ${FUZZ_SECONDS:-25}s each"
-scripts/fuzz.sh all "${FUZZ_SECONDS:-25}"
+echo "== Fuzz targets: build"
+scripts/fuzz.sh
+
+# CI has 90 minutes on a 2-core machine; when the builds ran long (a cold compiler cache), the
+# fuzz runs shrink so that the whole run still ends in time.
+fuzz_seconds=${FUZZ_SECONDS:-25}
+if [ -n "${QUENRITH_CI_START:-}" ] && [ $(( $(date +%s) - QUENRITH_CI_START )) -gt 4500 ]; then
+    fuzz_seconds=5
+fi
+echo "== Fuzz targets, ${fuzz_seconds}s each"
+scripts/fuzz.sh all "$fuzz_seconds"
