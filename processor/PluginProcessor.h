@@ -42,6 +42,11 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
+    // The editor lives in the gui library, which the engine does not link: programs that show it
+    // register its factory here (gui/editor/RegisterEditor.cpp). Without one, hosts get JUCE's
+    // generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (ZorvaneV2AudioProcessor&);
+    static inline EditorFactory editorFactory = nullptr;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;

@@ -78,6 +78,8 @@ bool ZorvaneV2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
 {
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

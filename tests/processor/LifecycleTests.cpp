@@ -150,3 +150,12 @@ TEST (State, RoundTripsParametersOnAFreshProcessor)
     for (int i = 0; i < kNumParameters; ++i)
         EXPECT_FLOAT_EQ (b.normalisedValue (i), a.normalisedValue (i)) << parameterTable()[(size_t) i].name;
 }
+
+// The engine does not link the editor: without a registered factory hosts get the generic one.
+TEST (Lifecycle, EngineWithoutTheGuiLibraryOpensTheGenericEditor)
+{
+    ASSERT_EQ (ZorvaneV2AudioProcessor::editorFactory, nullptr);
+    ZorvaneV2AudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+}
