@@ -48,6 +48,8 @@ public:
         right.processAppliedBlock (y, n);
     }
 
+    bool isLadder() const noexcept { return design == Design::kLadder; }
+
     // processApplied over x[0..n) in place.
     void processAppliedBlock (double* x, int n) noexcept
     {

@@ -578,8 +578,9 @@ void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept
 }
 
 template <typename Sample>
-void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples)
+void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples, bool deferHeld)
 {
+    heldRun.pending = false;
     if (haltRequest.exchange (false))
     {
         endNote();
@@ -597,7 +598,8 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
         // Once the block's targets are held, the rest of it may take the steady path.
         if (targetsKept && settleSteady())
         {
-            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end))
+            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end,
+                                deferHeld && stereo))
                 endNote();
             return;
         }
@@ -617,5 +619,7 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
     }
 }
 
-void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n); }
-void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n); }
+template void ZorVoice::render<float> (juce::AudioBuffer<float>&, int, int, bool);
+
+void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n, false); }
+void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n, false); }
