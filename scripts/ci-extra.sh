@@ -15,6 +15,8 @@ configure ()
 }
 
 # The shell checks need the plug-in formats or a display; the sanitizer runs cover the gtest suite.
+# Like ctest, the test programs start without the search for a factory data directory.
+export QUENRITH_NO_DATA_SEARCH=1
 export QUENRITH_APP_DIR_ROOT=$(mktemp -d)
 trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 
