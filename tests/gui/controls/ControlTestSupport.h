@@ -1,0 +1,121 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+#include "processor/PluginProcessor.h"
+
+// Driving controls without a window: synthetic mouse events, painting into images, and a
+// listener that sees what a host would see of the processor's parameters.
+namespace quenrith::test
+{
+// Counts per parameter index what the host is told: value changes and gesture begins and ends.
+struct HostSpy : juce::AudioProcessorListener
+{
+    explicit HostSpy (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostSpy() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        ++changes[index];
+        lastValue[index] = value;
+    }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int totalChanges() const
+    {
+        int n = 0;
+        for (auto& [index, count] : changes)
+            n += count;
+        return n;
+    }
+
+    juce::AudioProcessor& processor;
+    std::map<int, int> changes, begins, ends;
+    std::map<int, float> lastValue;
+};
+
+// Counts change broadcasts (delivered by the message loop).
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+inline void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// Runs the message loop until `done` holds or `timeoutMs` passes; returns whether it held.
+template <typename Condition>
+bool runMessageLoopUntil (Condition done, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        runMessageLoop (5);
+    }
+    return true;
+}
+
+// A mouse event on `c` at `pos`, the press having started at `downPos`.
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
+                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             downPos, now, clicks, pos != downPos);
+}
+
+// A press at `from`, drags through `path`, and a release at the last point.
+inline void pressDragRelease (juce::Component& c, juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
+{
+    c.mouseDown (mouseAt (c, from, from));
+    auto last = from;
+    for (auto p : path)
+    {
+        c.mouseDrag (mouseAt (c, p, from));
+        last = p;
+    }
+    c.mouseUp (mouseAt (c, last, from, juce::ModifierKeys()));
+}
+
+// Paints a component (and its children) into a transparent image of its size.
+inline juce::Image paintToImage (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+inline bool isBlank (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+// An image of `cells` stacked cells, cell k filled with colours[k].
+inline juce::Image stackedCells (int width, int cellHeight, std::initializer_list<juce::Colour> colours)
+{
+    juce::Image image (juce::Image::ARGB, width, cellHeight * (int) colours.size(), true);
+    juce::Graphics g (image);
+    int y = 0;
+    for (auto colour : colours)
+    {
+        g.setColour (colour);
+        g.fillRect (0, y, width, cellHeight);
+        y += cellHeight;
+    }
+    return image;
+}
+} // namespace quenrith::test
