@@ -31,7 +31,7 @@ TEST_F (ControlFamilyTest, DragNumControlAddsFourForTenPixelsUpAndStaysInItsRang
     number.addChangeListener (&listener);
     HostSpy host (processor);
 
-    pressDragRelease (number, { 25, 10 }, { { 25, 5 }, { 25, 0 } });
+    guitest::drag (number, { 25, 10 }, { { 25, 5 }, { 25, 0 } });
 
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 54.0f);
     EXPECT_NEAR (fm.getValue(), 0.54f, 1e-6);
@@ -40,12 +40,12 @@ TEST_F (ControlFamilyTest, DragNumControlAddsFourForTenPixelsUpAndStaysInItsRang
     runMessageLoop (20);
     EXPECT_GE (listener.count, 1);
 
-    pressDragRelease (number, { 25, 10 }, { { 25, -500 } });
+    guitest::drag (number, { 25, 10 }, { { 25, -500 } });
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 100.0f);
-    pressDragRelease (number, { 25, 10 }, { { 25, 900 } });
+    guitest::drag (number, { 25, 10 }, { { 25, 900 } });
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 0.0f);
 
-    number.mouseDoubleClick (mouseAt (number, { 25, 10 }, { 25, 10 }, {}, 2));
+    number.mouseDoubleClick (guitest::mouseEvent (number, { 25, 10 }, { 25, 10 }, false));
     EXPECT_FLOAT_EQ (fm.getValue(), fm.getDefaultValue());
     number.removeChangeListener (&listener);
 }
@@ -59,7 +59,7 @@ TEST_F (ControlFamilyTest, DragNumControlShowsTheParametersOwnRangeWithoutADispl
     number.setBounds (0, 0, 50, 12);
 
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 16.0f);
-    pressDragRelease (number, { 25, 6 }, { { 25, -4 } }); // 10 pixels up: + 4
+    guitest::drag (number, { 25, 6 }, { { 25, -4 } }); // 10 pixels up: + 4
     EXPECT_FLOAT_EQ (length.get(), 20.0f);
 }
 
@@ -71,15 +71,15 @@ TEST_F (ControlFamilyTest, LCDSliderSetsItsParameterFromTheMouseAndDrawsBarsFrom
     lcd.setBounds (0, 0, 67, 18);
     HostSpy host (processor);
 
-    pressDragRelease (lcd, { 30, 9 }, { { 16.75f, 9 } });
+    guitest::drag (lcd, { 30, 9 }, { { 16.75f, 9 } });
     EXPECT_FLOAT_EQ (pan.getValue(), 0.25f);
     EXPECT_EQ (host.begins[Param::MAINPAN], 1);
     EXPECT_EQ (host.ends[Param::MAINPAN], 1);
-    pressDragRelease (lcd, { 30, 9 }, { { 200, 9 } });
+    guitest::drag (lcd, { 30, 9 }, { { 200, 9 } });
     EXPECT_FLOAT_EQ (pan.getValue(), 1.0f);
     EXPECT_FLOAT_EQ (lcd.getValueAtMouseDown(), 0.25f);
 
-    lcd.mouseDoubleClick (mouseAt (lcd, { 30, 9 }, { 30, 9 }, {}, 2));
+    lcd.mouseDoubleClick (guitest::mouseEvent (lcd, { 30, 9 }, { 30, 9 }, false));
     EXPECT_FLOAT_EQ (pan.getValue(), pan.getDefaultValue());
 
     // Bars every 4 pixels from the centre (33) towards the value, 3 pixels from the ends.
@@ -110,7 +110,7 @@ TEST_F (ControlFamilyTest, LCDSliderFollowsItsParameterWithoutTellingTheHost)
     pan.setValueNotifyingHost (0.9f);
     HostSpy host (processor);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return lcd.getValue() == (double) pan.getValue(); }));
+    EXPECT_TRUE (guitest::runUntil ([&] { return lcd.getValue() == (double) pan.getValue(); }));
     EXPECT_EQ (host.totalChanges(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST (MenuButton, ItemsAreNumberedFromOneAndTheChoiceIsBroadcast)
     int clicks = 0;
     tab.onClick = [&] { ++clicks; };
     tab.setVisible (true);
-    tab.mouseDown (mouseAt (tab, { 10, 10 }, { 10, 10 }));
+    tab.mouseDown (guitest::mouseEvent (tab, { 10, 10 }, { 10, 10 }, false));
     EXPECT_TRUE (tab.isDown());
     tab.removeChangeListener (&listener);
 }

@@ -6,9 +6,10 @@
 #include <map>
 
 #include "processor/PluginProcessor.h"
+#include "tests/gui/GuiTestSupport.h"
 
-// Driving controls without a window: synthetic mouse events, painting into images, and a
-// listener that sees what a host would see of the processor's parameters.
+// What the control tests add to guitest: a listener that sees what a host would see of the
+// processor's parameters, change counting and small images made in code.
 namespace quenrith::test
 {
 // Counts per parameter index what the host is told: value changes and gesture begins and ends.
@@ -48,52 +49,8 @@ struct ChangeCounter : juce::ChangeListener
 
 inline void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-// Runs the message loop until `done` holds or `timeoutMs` passes; returns whether it held.
-template <typename Condition>
-bool runMessageLoopUntil (Condition done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        runMessageLoop (5);
-    }
-    return true;
-}
-
-// A mouse event on `c` at `pos`, the press having started at `downPos`.
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
-                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                 int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             downPos, now, clicks, pos != downPos);
-}
-
-// A press at `from`, drags through `path`, and a release at the last point.
-inline void pressDragRelease (juce::Component& c, juce::Point<float> from, std::initializer_list<juce::Point<float>> path)
-{
-    c.mouseDown (mouseAt (c, from, from));
-    auto last = from;
-    for (auto p : path)
-    {
-        c.mouseDrag (mouseAt (c, p, from));
-        last = p;
-    }
-    c.mouseUp (mouseAt (c, last, from, juce::ModifierKeys()));
-}
-
 // Paints a component (and its children) into a transparent image of its size.
-inline juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
+inline juce::Image paintToImage (juce::Component& c) { return guitest::paint (c, juce::Colours::transparentBlack); }
 
 inline bool isBlank (const juce::Image& image)
 {

@@ -21,7 +21,7 @@ TEST_F (ZorSliderTest, PressAndReleaseWithoutMovingSendsOneGesturePairWithTheUnc
     knob.setBounds (0, 0, 46, 46);
     HostSpy host (processor);
 
-    pressDragRelease (knob, { 20, 20 }, {});
+    guitest::drag (knob, { 20, 20 }, {});
 
     EXPECT_EQ (host.begins[Param::FILCUT], 1);
     EXPECT_EQ (host.ends[Param::FILCUT], 1);
@@ -36,7 +36,7 @@ TEST_F (ZorSliderTest, PressRightAfterAChangeElsewhereKeepsThatChange)
     knob.setBounds (0, 0, 46, 46);
     cutoff.setValueNotifyingHost (0.7f); // automation, before the knob's timer has run
 
-    pressDragRelease (knob, { 20, 20 }, {});
+    guitest::drag (knob, { 20, 20 }, {});
 
     EXPECT_FLOAT_EQ (cutoff.getValue(), 0.7f);
     EXPECT_FLOAT_EQ ((float) knob.getValue(), 0.7f);
@@ -49,7 +49,7 @@ TEST_F (ZorSliderTest, ADragIsOneGestureAndEveryStepReachesTheParameterAndTheHos
     knob.setBounds (0, 0, 46, 46);
     HostSpy host (processor);
 
-    pressDragRelease (knob, { 20, 20 }, { { 20, 10 }, { 20, 0 }, { 20, -30 } });
+    guitest::drag (knob, { 20, 20 }, { { 20, 10 }, { 20, 0 }, { 20, -30 } });
 
     EXPECT_GT (knob.getValue(), 0.5);
     EXPECT_FLOAT_EQ (cutoff.getValue(), (float) knob.getValue());
@@ -66,7 +66,7 @@ TEST_F (ZorSliderTest, DoubleClickReturnsToTheDefaultInAGestureOfItsOwn)
     knob.setBounds (0, 0, 46, 46);
     HostSpy host (processor);
 
-    knob.mouseDoubleClick (mouseAt (knob, { 20, 20 }, { 20, 20 }, {}, 2));
+    knob.mouseDoubleClick (guitest::mouseEvent (knob, { 20, 20 }, { 20, 20 }, false));
 
     EXPECT_FLOAT_EQ (cutoff.getValue(), cutoff.getDefaultValue());
     EXPECT_EQ (host.begins[Param::FILCUT], 1);
@@ -81,7 +81,7 @@ TEST_F (ZorSliderTest, FollowsAParameterChangedElsewhereWithinItsTimerWithoutTel
     cutoff.setValueNotifyingHost (0.8f); // a preset load or automation
     HostSpy host (processor);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getValue() == (double) cutoff.getValue(); }));
+    EXPECT_TRUE (guitest::runUntil ([&] { return knob.getValue() == (double) cutoff.getValue(); }));
     runMessageLoop (150); // further ticks must not echo the value back either
     EXPECT_EQ (host.totalChanges(), 0);
     EXPECT_TRUE (host.begins.empty());
@@ -165,16 +165,16 @@ TEST_F (ZorSliderTest, HoldingTheKnobRaisesTheSharedBubbleAboveItAndReleasingLet
     page.addAndMakeVisible (knob);
     knob.enableBubble (bubble);
 
-    knob.mouseDown (mouseAt (knob, { 20, 20 }, { 20, 20 }));
+    knob.mouseDown (guitest::mouseEvent (knob, { 20, 20 }, { 20, 20 }, false));
     EXPECT_TRUE (bubble.isShown());
     EXPECT_EQ (bubble.getPosition(), juce::Point<int> (140 - 23, 110 - 20));
     EXPECT_EQ (bubble.getHeight(), 25);
     EXPECT_EQ (bubble.getText(), knob.getStringBubble());
 
-    knob.mouseDrag (mouseAt (knob, { 20, -40 }, { 20, 20 }));
+    knob.mouseDrag (guitest::mouseEvent (knob, { 20, -40 }, { 20, 20 }, true));
     EXPECT_EQ (bubble.getText(), knob.getStringBubble()); // follows the value while held
 
-    knob.mouseUp (mouseAt (knob, { 20, -40 }, { 20, 20 }, {}));
+    knob.mouseUp (guitest::mouseEvent (knob, { 20, -40 }, { 20, 20 }, true, juce::ModifierKeys()));
     EXPECT_FALSE (bubble.isShown());
     EXPECT_FALSE (knob.isBubbleShown());
 }
