@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/ControlTestSupport.h"
 #include "gui/views/VisualADSR.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterTable.h"
@@ -9,15 +10,7 @@ namespace Param = quenrith::Param;
 
 namespace
 {
-// Counts what a host sees of the envelope parameters: gestures and value changes.
-struct HostSpy : juce::AudioProcessorListener
-{
-    int begins = 0, ends = 0, changes = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-};
+using quenrith::test::HostSpy;
 
 class VisualADSRTest : public ::testing::Test
 {
@@ -88,11 +81,9 @@ TEST_F (VisualADSRTest, DraggingEachHandleWritesClampedValuesToItsParameters)
             p->setValueNotifyingHost (0.5f);
         view.setValues (0.5f, 0.5f, 0.5f, 0.5f, 0.3f);
 
-        HostSpy host;
-        processor.addListener (&host);
+        HostSpy host (processor);
         const auto from = view.getHandlePosition (c.handle);
         guitest::drag (view, from, { from + juce::Point<float> (3.0f, 2.0f), c.to });
-        processor.removeListener (&host);
 
         EXPECT_FALSE (view.isDragging());
         EXPECT_NEAR (view.getAttack(), c.attack, 1e-5f);
@@ -105,22 +96,29 @@ TEST_F (VisualADSRTest, DraggingEachHandleWritesClampedValuesToItsParameters)
         EXPECT_NEAR (param (Param::ADSRRelease)->getValue(), c.release, 1e-4f);
 
         // One gesture per moved parameter, spanning the drag, with the host told of each value.
-        const int moved = c.handle == VisualADSR::kDecay ? 2 : 1;
-        EXPECT_EQ (host.begins, moved);
-        EXPECT_EQ (host.ends, moved);
-        EXPECT_GE (host.changes, moved);
+        std::vector<int> moved { c.handle == VisualADSR::kAttack    ? Param::ADSRAttack
+                                 : c.handle == VisualADSR::kRelease ? Param::ADSRRelease
+                                                                    : Param::ADSRSustain };
+        if (c.handle == VisualADSR::kDecay)
+            moved.push_back (Param::ADSRDecay);
+        EXPECT_EQ (host.begins.size(), moved.size());
+        for (int index : moved)
+        {
+            EXPECT_EQ (host.begins[index], 1) << index;
+            EXPECT_EQ (host.ends[index], 1) << index;
+            EXPECT_GE (host.changes[index], 1) << index;
+        }
     }
 }
 
 TEST_F (VisualADSRTest, PressAwayFromTheHandlesChangesNothing)
 {
     view.setValues (0.5f, 0.5f, 0.5f, 0.5f, 0.0f);
-    HostSpy host;
-    processor.addListener (&host);
+    HostSpy host (processor);
     guitest::drag (view, { 160.0f, 20.0f }, { { 10.0f, 120.0f } });
-    processor.removeListener (&host);
 
-    EXPECT_EQ (host.begins + host.changes, 0);
+    EXPECT_TRUE (host.begins.empty());
+    EXPECT_EQ (host.totalChanges(), 0);
     EXPECT_EQ (view.getSustain(), 0.5f);
     EXPECT_EQ (view.getAttack(), 0.5f);
 }
