@@ -30,11 +30,16 @@ if(TARGET quenrith-factory-data)
     install(DIRECTORY ${QUENRITH_FACTORY_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quenrith/data)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenrith.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The application icon, painted by the skin painter (QUENRITH_ICON_PNG names its output).
-if(QUENRITH_ICON_PNG)
-    install(FILES ${QUENRITH_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
-            RENAME quenrith.png)
-endif()
+# The application icon, painted by the skin painter (tools/skin names its outputs 256 and 48
+# pixels square in QUENRITH_ICON_PNG and QUENRITH_ICON_48_PNG).
+foreach(icon IN ITEMS "QUENRITH_ICON_PNG;256" "QUENRITH_ICON_48_PNG;48")
+    list(GET icon 0 variable)
+    list(GET icon 1 size)
+    if(${variable})
+        install(FILES ${${variable}} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                RENAME quenrith.png)
+    endif()
+endforeach()
 
 if(CMAKE_STRIP AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
     install(CODE "

@@ -33,8 +33,16 @@ lib/lv2/Quenrith.lv2/ui.ttl
 lib/vst3/Quenrith.vst3/Contents/$(uname -m)-linux/Quenrith.so
 share/applications/quenrith.desktop
 EOF
-# The icon comes with the skin painter; when the build paints one it is installed too.
-grep -q '^share/icons/' "$work/files" && echo "share/icons/hicolor/256x256/apps/quenrith.png" >> "$work/expected"
+# The icons come from the skin painter: when the build paints them they are installed, each a PNG
+# of the size its folder names, the 256-pixel one among them.
+grep '^share/icons/hicolor/\([0-9]*\)x\1/apps/quenrith\.png$' "$work/files" >> "$work/expected"
+if grep -q '^share/icons/' "$work/files"; then
+    grep -qx 'share/icons/hicolor/256x256/apps/quenrith.png' "$work/files" || fail "no 256-pixel icon"
+    for icon in $(grep '^share/icons/' "$work/expected"); do
+        size=$(printf '%s' "$icon" | sed 's|.*/\([0-9]*\)x[0-9]*/.*|\1|')
+        file "$usr/$icon" | grep -q "PNG image data, $size x $size" || fail "$icon: $(file -b "$usr/$icon")"
+    done
+fi
 sort -o "$work/expected" "$work/expected"
 diff "$work/expected" "$work/files" > "$work/files.diff" || fail "installed files differ (< expected, > installed): $(head -20 "$work/files.diff")"
 grep -q 'init\.zv2$' "$work/files" || fail "no initial sound among the installed data"
