@@ -45,6 +45,21 @@ void LCDSlider::followParameter()
         setValue (v, juce::dontSendNotification); // repaints only on a real move
 }
 
+void LCDSlider::valueChanged()
+{
+    edit.set (param, (float) getValue());
+}
+
+void LCDSlider::startedDragging()
+{
+    edit.begin (param);
+}
+
+void LCDSlider::stoppedDragging()
+{
+    edit.end();
+}
+
 void LCDSlider::setFromUser (float normalised)
 {
     edit.set (param, normalised);

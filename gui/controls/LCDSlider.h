@@ -6,8 +6,8 @@
 #include "gui/controls/ControlSupport.h"
 
 // A flat horizontal control drawn as LCD-like bars (the master pan). Bound to a parameter, a drag
-// sets the parameter to the mouse position across the width and a double-click to its default;
-// a 66 ms timer follows changes made elsewhere.
+// sets the parameter to the mouse position across the width, a double-click to its default and
+// the wheel steps it; a 66 ms timer follows changes made elsewhere.
 class LCDSlider : public juce::Slider, private juce::Timer
 {
 public:
@@ -40,6 +40,12 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+
+protected:
+    // The wheel goes through the slider's own handling; these pass its steps to the parameter.
+    void valueChanged() override;
+    void startedDragging() override;
+    void stoppedDragging() override;
 
 private:
     void timerCallback() override { followParameter(); }

@@ -82,6 +82,14 @@ TEST_F (ControlFamilyTest, LCDSliderSetsItsParameterFromTheMouseAndDrawsBarsFrom
     lcd.mouseDoubleClick (guitest::mouseEvent (lcd, { 30, 9 }, { 30, 9 }, false));
     EXPECT_FLOAT_EQ (pan.getValue(), pan.getDefaultValue());
 
+    // The wheel steps it, a gesture per step.
+    lcd.mouseWheelMove (guitest::mouseEvent (lcd, { 30, 9 }, { 30, 9 }, false, juce::ModifierKeys()),
+                        juce::MouseWheelDetails { 0.0f, 0.2f, false, false, false });
+    EXPECT_GT (pan.getValue(), pan.getDefaultValue());
+    EXPECT_FLOAT_EQ (pan.getValue(), (float) lcd.getValue());
+    EXPECT_EQ (host.begins[Param::MAINPAN], 4);
+    EXPECT_EQ (host.ends[Param::MAINPAN], 4);
+
     // Bars every 4 pixels from the centre (33) towards the value, 3 pixels from the ends.
     auto columnsLit = [&] (float value)
     {

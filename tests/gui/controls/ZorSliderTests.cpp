@@ -59,7 +59,7 @@ TEST_F (ZorSliderTest, ADragIsOneGestureAndEveryStepReachesTheParameterAndTheHos
     EXPECT_EQ (host.ends[Param::FILCUT], 1);
 }
 
-TEST_F (ZorSliderTest, DoubleClickReturnsToTheDefaultInAGestureOfItsOwn)
+TEST_F (ZorSliderTest, DoubleClickAndWheelStepsAreGesturesOfTheirOwn)
 {
     cutoff.setValueNotifyingHost (0.1f);
     ZorSlider knob (cutoff);
@@ -67,10 +67,16 @@ TEST_F (ZorSliderTest, DoubleClickReturnsToTheDefaultInAGestureOfItsOwn)
     HostSpy host (processor);
 
     knob.mouseDoubleClick (guitest::mouseEvent (knob, { 20, 20 }, { 20, 20 }, false));
-
     EXPECT_FLOAT_EQ (cutoff.getValue(), cutoff.getDefaultValue());
     EXPECT_EQ (host.begins[Param::FILCUT], 1);
     EXPECT_EQ (host.ends[Param::FILCUT], 1);
+
+    knob.mouseWheelMove (guitest::mouseEvent (knob, { 20, 20 }, { 20, 20 }, false, juce::ModifierKeys()),
+                         juce::MouseWheelDetails { 0.0f, -0.2f, false, false, false });
+    EXPECT_LT (cutoff.getValue(), cutoff.getDefaultValue());
+    EXPECT_FLOAT_EQ (cutoff.getValue(), (float) knob.getValue());
+    EXPECT_EQ (host.begins[Param::FILCUT], 2);
+    EXPECT_EQ (host.ends[Param::FILCUT], 2);
 }
 
 TEST_F (ZorSliderTest, FollowsAParameterChangedElsewhereWithinItsTimerWithoutTellingTheHost)
