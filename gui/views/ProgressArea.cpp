@@ -5,11 +5,15 @@
 ProgressArea::ProgressArea()
 {
     setOpaque (false);
+    bar.setLookAndFeel (&look);
     addChildComponent (bar);
     setVisible (false);
 }
 
-ProgressArea::~ProgressArea() = default;
+ProgressArea::~ProgressArea()
+{
+    bar.setLookAndFeel (nullptr);
+}
 
 void ProgressArea::setProgress (double value)
 {
