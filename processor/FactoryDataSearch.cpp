@@ -45,18 +45,22 @@ juce::Array<juce::File> runningModuleFiles()
     return files;
 }
 
+bool isDataSearchSwitchedOff()
+{
+    const auto value = environment ("QUENRITH_NO_DATA_SEARCH");
+    if (value.isNotEmpty() && value != "0")
+        return true;
+    // JUCE's LV2 helper makes an instance while the plug-in is built, to write the bundle's
+    // description: no first start, and no reason to write into the builder's application folder.
+    return juce::File ("/proc/self/exe").getLinkedTarget().getFileName() == "juce_lv2_helper";
+}
+
 void addCandidate (juce::Array<juce::File>& list, const juce::File& dir)
 {
     if (dir != juce::File() && ! list.contains (dir))
         list.add (dir);
 }
 } // namespace
-
-bool isDataSearchSwitchedOff()
-{
-    const auto value = environment ("QUENRITH_NO_DATA_SEARCH");
-    return value.isNotEmpty() && value != "0";
-}
 
 juce::Array<juce::File> factoryDataCandidates()
 {

@@ -25,6 +25,4 @@ bool isFactoryDataDir (const juce::File& dir);
 // replaced. Setting QUENRITH_NO_DATA_SEARCH (to anything but "" or "0") switches the search off:
 // the tests use it to get a synth without any data directory.
 juce::File adoptFactoryDataDir();
-
-bool isDataSearchSwitchedOff();
 } // namespace quenrith
