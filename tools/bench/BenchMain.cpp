@@ -433,6 +433,9 @@ int main (int argc, char** argv)
     const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-app");
     if (std::getenv ("QUENRITH_APP_DIR") == nullptr)
         ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
+    // Nor looks for factory data: its sounds start from the parameter defaults, as the golden
+    // renders of the same sounds do, not from whatever initial preset a data directory holds.
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
 
     // synthv1 brings up a Qt application; without a display it needs Qt's off-screen platform.
     if (peers && std::getenv ("QT_QPA_PLATFORM") == nullptr && std::getenv ("DISPLAY") == nullptr)
