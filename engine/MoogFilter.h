@@ -141,6 +141,22 @@ public:
         return true;
     }
 
+    // Whether `other` holds the same coefficients and states: fed the same samples, both then give
+    // the same output.
+    bool sameAs (const MoogFilter& other) const noexcept
+    {
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const auto& a = stages[j];
+            const auto& b = other.stages[j];
+            if (! (a.state == b.state && a.alpha == b.alpha && a.beta == b.beta && a.inputGain == b.inputGain
+                   && a.feedbackInput == b.feedbackInput))
+                return false;
+        }
+        return k == other.k && alpha0 == other.alpha0 && A == other.A && B == other.B && C == other.C && D == other.D
+               && E == other.E && driveOn == other.driveOn && drive == other.drive;
+    }
+
     // processBlockPair for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
     // through buffers[c]: two per vector register, the registers' sample loops interleaved so that
     // their dependency chains overlap. Each lane does processBlockPair's arithmetic.

@@ -173,6 +173,9 @@ private:
     // Set by quickRelease (audio thread, under the voice lock); cleared at note start.
     bool quickReleasing = false;
 
+    // This block renders with the exact per-sample arithmetic only (exactRendering).
+    bool exact = false;
+
     // What the parameters and the matrix ask of the ramps and oscillators this sample.
     struct Targets
     {

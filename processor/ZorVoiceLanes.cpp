@@ -8,7 +8,7 @@
 namespace
 {
 constexpr int kMaxVoices = 128;     // more than the largest voice layout
-constexpr int kVoicesPerGroup = 4;  // eight ladders: four vector registers
+constexpr int kVoicesPerGroup = 8;
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
@@ -36,7 +36,7 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
 
-    // Up to four voices with the same held range at a time; their ladders share vector lanes.
+    // Up to eight voices with the same held range at a time; their ladders share vector lanes.
     for (int g = 0; g < numHeld;)
     {
         ZorVoice* group[kVoicesPerGroup];
@@ -61,15 +61,34 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
 
             if (ladders)
             {
+                // A voice whose two sides carry the same samples through equal ladders (a centred
+                // mono source) needs only its left one; the right side takes a copy.
+                bool mono[kVoicesPerGroup];
                 MoogFilter* lanes[2 * kVoicesPerGroup];
                 double* io[2 * kVoicesPerGroup];
+                int count = 0;
                 for (int v = 0; v < size; ++v)
-                    for (int side = 0; side < 2; ++side)
+                {
+                    auto& f = group[v]->filters;
+                    mono[v] = f[0].ladder.sameAs (f[1].ladder) && std::equal (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
+                    lanes[count] = &f[0].ladder;
+                    io[count++] = buf[2 * v];
+                    if (! mono[v])
                     {
-                        lanes[2 * v + side] = &group[v]->filters[(size_t) side].ladder;
-                        io[2 * v + side] = buf[2 * v + side];
+                        lanes[count] = &f[1].ladder;
+                        io[count++] = buf[2 * v + 1];
                     }
-                MoogFilter::processBlockLanes (lanes, io, 2 * size, n);
+                }
+                for (int lane = 0; lane < count; lane += MoogFilter::kMaxLanes)
+                    MoogFilter::processBlockLanes (lanes + lane, io + lane, std::min (MoogFilter::kMaxLanes, count - lane), n);
+                for (int v = 0; v < size; ++v)
+                    if (mono[v])
+                    {
+                        std::copy (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
+                        // The right ladder's state follows the left's, as it would have.
+                        for (size_t j = 0; j < 4; ++j)
+                            group[v]->filters[1].ladder.stages[j].state = group[v]->filters[0].ladder.stages[j].state;
+                    }
             }
             else
             {

@@ -159,8 +159,8 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
         {
             steady.lastCutoffIn = cutoffIn;
             steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
-            for (auto& f : filters)
-                f.apply (steady.fs);
+            filters[0].apply (steady.fs);
+            filters[1].applyLike (filters[0], steady.fs);
         }
     };
 
