@@ -169,15 +169,22 @@ double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
     return 0.0;
 }
 
+const double* EVOsc::stackTable (CWTOscState& state, bool& sine) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    sine = wave == kSine;
+    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
+        return nullptr;
+    return sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
+}
+
 void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
                                  double& rightSum) noexcept
 {
-    const int wave = waveIndex.load (std::memory_order_relaxed);
-    const bool sine = wave == kSine;
-    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
+    bool sine = false;
+    const double* table = stackTable (state, sine);
+    if (table == nullptr)
         return; // silent shapes add 0
-
-    const double* table = sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
     const double a = amplitude;
 
     // Voices alternate between the two sides: taken in pairs, the loop has no side branch.
@@ -256,12 +263,10 @@ void EVOsc::advanceAndAddStack (CWTOscState& state, const double* ratios, int nu
     }
 
     // Read: the table chosen once, two voices per register; even voices sum in lane 0, odd in 1.
-    const int wave = waveIndex.load (std::memory_order_relaxed);
-    const bool sine = wave == kSine;
-    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
+    bool sine = false;
+    const double* table = stackTable (state, sine);
+    if (table == nullptr)
         return; // silent shapes add 0
-
-    const double* table = sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
     const double a = amplitude;
     const D2 size { (double) kLength, (double) kLength };
     D2 sum { 0.0, 0.0 };
