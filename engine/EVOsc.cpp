@@ -21,6 +21,15 @@ juce::Array<double> basicCycle (int shape)
     }
 }
 
+// The table a unison stack reads: the plain sine, or the band-limited set of `note` for a
+// triangle, saw or square; null for the shapes that add nothing.
+const double* stackTable (const EVOsc::Tables& t, int wave, int note) noexcept
+{
+    if (wave == EVOsc::kSine)
+        return t.plain[0].data();
+    return wave >= EVOsc::kTriangle && wave <= EVOsc::kSquare ? t.band (wave, note) : nullptr;
+}
+
 EVOsc::Tables buildTables()
 {
     EVOsc::Tables t;
@@ -169,20 +178,12 @@ double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
     return 0.0;
 }
 
-const double* EVOsc::stackTable (CWTOscState& state, bool& sine) noexcept
-{
-    const int wave = waveIndex.load (std::memory_order_relaxed);
-    sine = wave == kSine;
-    if (! sine && ! (wave >= kTriangle && wave <= kSquare))
-        return nullptr;
-    return sine ? tables->plain[0].data() : tables->band (wave, bandNote (state));
-}
-
 void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
                                  double& rightSum) noexcept
 {
-    bool sine = false;
-    const double* table = stackTable (state, sine);
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const bool sine = wave == kSine;
+    const double* table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
     if (table == nullptr)
         return; // silent shapes add 0
     const double a = amplitude;
@@ -263,8 +264,9 @@ void EVOsc::advanceAndAddStack (CWTOscState& state, const double* ratios, int nu
     }
 
     // Read: the table chosen once, two voices per register; even voices sum in lane 0, odd in 1.
-    bool sine = false;
-    const double* table = stackTable (state, sine);
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const bool sine = wave == kSine;
+    const double* table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
     if (table == nullptr)
         return; // silent shapes add 0
     const double a = amplitude;

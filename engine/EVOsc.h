@@ -85,9 +85,6 @@ public:
 
 private:
     int bandNote (CWTOscState& state) const noexcept;
-    // The table a unison stack reads (the plain sine, or the band-limited set of the state's note;
-    // `sine` tells which), or null for the shapes that add nothing.
-    const double* stackTable (CWTOscState& state, bool& sine) noexcept;
 
     const Tables* tables = nullptr;
     double noiseCoeff = 0.0;
