@@ -1,7 +1,7 @@
 // quenrith-bench: renders the benchmark sounds offline and prints JSON figures (CPU time spent
 // inside processBlock, construction, memory, preset loading, note-start peaks, effect chain).
 #include "tools/bench/BenchScenes.h"
-#include "tools/bench/SoundFontExtract.h"
+#include "tools/sf2/SoundFontImport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -289,19 +289,14 @@ juce::var presetLoad (int runs)
     return o;
 }
 
+// The General MIDI piano (bank 0, program 0) as quenrith-sf2 extracts it.
 juce::File makeSoundFontInstrument (const juce::File& sf2, juce::String& error)
 {
-    SF2Writer writer;
-    const auto r = bench::extractPreset (sf2, 0, 0, writer);
+    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
+    const auto r = sf2::extractToFile (sf2, 0, 0, out);
     if (! r.ok)
     {
         error = r.error;
-        return {};
-    }
-    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
-    if (! writer.writeTo (out, true))
-    {
-        error = "cannot write " + out.getFullPathName();
         return {};
     }
     return out;
