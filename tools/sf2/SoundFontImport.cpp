@@ -168,8 +168,8 @@ struct ChannelPlan
 {
     double step = 1.0;        // source points per written point (1: copied unchanged)
     bool loops = false;       // loops in the source
-    int length = 0;           // written points before any silent loop
-    int loopStart = 0, loopEnd = 0;
+    juce::int64 length = 0;   // written points before any silent loop
+    juce::int64 loopStart = 0, loopEnd = 0;
     double errorCents = 0.0;  // pitch left off by rounding
 };
 
@@ -188,14 +188,14 @@ ChannelPlan planChannel (const Instance& in, double wantedStep)
         if (std::abs (p.step - 1.0) < 1.0e-12)
             p.step = 1.0;
         const double loopStart = (double) (in.loopStart - in.start);
-        p.loopStart = p.step == 1.0 ? (int) loopStart : (int) std::ceil (loopStart / p.step - 1.0e-9);
-        p.loopEnd = p.loopStart + (int) written;
+        p.loopStart = p.step == 1.0 ? (juce::int64) loopStart : (juce::int64) std::ceil (loopStart / p.step - 1.0e-9);
+        p.loopEnd = p.loopStart + (juce::int64) written;
         p.length = p.loopEnd; // nothing after the loop end is ever played
     }
     else
     {
         p.step = std::abs (wantedStep - 1.0) < 1.0e-12 ? 1.0 : wantedStep;
-        p.length = (int) std::ceil (length / p.step - 1.0e-9);
+        p.length = (juce::int64) std::ceil (length / p.step - 1.0e-9);
         p.loopStart = 0;
         p.loopEnd = p.length;
     }
@@ -220,7 +220,7 @@ std::vector<juce::int16> renderChannel (const Instance& in, const ChannelPlan& p
         const SincResampler resampler (plan.step);
         if (! plan.loops)
         {
-            y = resampler.run (x, 0.0, plan.length);
+            y = resampler.run (x, 0.0, (int) plan.length);
         }
         else
         {
@@ -233,8 +233,8 @@ std::vector<juce::int16> renderChannel (const Instance& in, const ChannelPlan& p
             // Before the loop: the data as played (the loop repeating after its end); the loop
             // itself: the repeating loop on both sides, so its end joins its start.
             const auto attack = resampler.run ([&] (juce::int64 m) { return m < 0 ? 0.0f : (m < le ? x[(size_t) m] : wrapped (m)); },
-                                               0.0, plan.loopStart);
-            const auto loop = resampler.run (wrapped, plan.loopStart * plan.step, plan.loopEnd - plan.loopStart);
+                                               0.0, (int) plan.loopStart);
+            const auto loop = resampler.run (wrapped, (double) plan.loopStart * plan.step, (int) (plan.loopEnd - plan.loopStart));
             y = attack;
             y.insert (y.end(), loop.begin(), loop.end());
         }
@@ -374,15 +374,25 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
 
     const auto presetZones = readZones (pbag, pgen, (size_t) u16 (phdr.at (presetIndex, kPhdr) + 24),
                                         (size_t) u16 (phdr.at (presetIndex + 1, kPhdr) + 24), kInstrument, presetDefaults);
+    std::map<size_t, std::vector<Gens>> instrumentZones;
+    size_t examined = 0;
     for (const auto& pz : presetZones)
     {
         const auto instrument = (size_t) pz.get (kInstrument);
         if (instrument >= numInstruments)
             continue;
-        const auto zones = readZones (ibag, igen, (size_t) u16 (inst.at (instrument, kInst) + 20),
-                                      (size_t) u16 (inst.at (instrument + 1, kInst) + 20), kSampleId, instrumentDefaults);
-        for (const auto& z : zones)
+        auto cached = instrumentZones.find (instrument);
+        if (cached == instrumentZones.end())
+            cached = instrumentZones.emplace (instrument, readZones (ibag, igen, (size_t) u16 (inst.at (instrument, kInst) + 20),
+                                                                    (size_t) u16 (inst.at (instrument + 1, kInst) + 20),
+                                                                    kSampleId, instrumentDefaults)).first;
+        for (const auto& z : cached->second)
         {
+            if (++examined > (size_t) kMaxZones * 16)
+            {
+                result.error = "preset " + presetText + " has more than " + juce::String (kMaxZones) + " zones";
+                return result;
+            }
             const auto sample = (size_t) z.get (kSampleId);
             if (sample >= numSamples)
                 continue;
@@ -574,7 +584,7 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
         g.rootKey = juce::jlimit (0, 127, l.rootKey - semitones);
         const double wantedLeft = std::pow (2.0, (100.0 * (g.rootKey - l.rootKey) + l.tuningCents) / 1200.0);
         g.channel[0] = planChannel (l, wantedLeft);
-        g.rate = (int) std::lround (l.rate * wantedLeft / g.channel[0].step);
+        g.rate = std::max (1, (int) std::lround (l.rate * wantedLeft / g.channel[0].step));
         g.channel[0].errorCents = 1200.0 * std::log2 (g.rate / (l.rate * wantedLeft / g.channel[0].step));
         if (s.right >= 0)
         {
@@ -625,8 +635,8 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
         const auto& plan = plans[group].channel[channel];
         Written w;
         w.points = renderChannel (in, plan, smpl);
-        w.loopStart = plan.loopStart;
-        w.loopEnd = plan.loopEnd;
+        w.loopStart = (int) plan.loopStart; // within the size limit checked above
+        w.loopEnd = (int) plan.loopEnd;
         if (anyLoop && ! plan.loops)
         {
             // The loop switch is the instrument's: a sample that should not loop ends in a
