@@ -33,33 +33,13 @@ constexpr int kTypeRight = 2, kTypeLeft = 4, kTypeCompressed = 0x10, kTypeRom = 
 constexpr int kSilentLoop = 8;        // silent points looped after a sample that does not loop
 constexpr int kWriterPadding = 46;    // silent points the writer puts after every sample
 
-juce::uint32 u32 (const juce::uint8* p) noexcept
-{
-    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
-}
+juce::uint32 u32 (const juce::uint8* p) noexcept { return riff::readU32 (p); }
 int u16 (const juce::uint8* p) noexcept { return p[0] | (p[1] << 8); }
 int s16 (const juce::uint8* p) noexcept { return (juce::int16) u16 (p); }
 bool isId (const juce::uint8* p, const char* id) noexcept { return std::memcmp (p, id, 4) == 0; }
 
-using Span = SoundFontFile::Span;
-
-// Calls fn (id, body) for every chunk inside `span`; a chunk longer than what remains is cut.
-template <typename Fn>
-void forEachChunk (Span span, Fn&& fn)
-{
-    size_t pos = 0;
-    while (span.size >= 8 && pos <= span.size - 8)
-    {
-        const auto* header = span.data + pos;
-        const size_t declared = u32 (header + 4);
-        const size_t available = span.size - pos - 8;
-        const size_t size = std::min (declared, available);
-        fn (header, Span { header + 8, size });
-        if (declared > available)
-            break;
-        pos += 8 + size + (size & 1);
-    }
-}
+using riff::forEachChunk;
+using riff::Span;
 
 juce::String fixedName (const juce::uint8* p)
 {
@@ -131,7 +111,7 @@ std::vector<Gens> readZones (Span bags, Span gens, size_t firstBag, size_t endBa
 // One instrument zone as a preset zone plays it.
 struct Instance
 {
-    int sample = 0, order = 0;
+    int sample = 0;
     int lowKey = 0, highKey = 127, lowVel = 0, highVel = 127;
     int rootKey = 60;
     double tuningCents = 0.0;   // coarse and fine tune, and the sample's pitch correction
@@ -399,7 +379,6 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             const auto* h = shdr.at (sample, kShdr);
             Instance in;
             in.sample = (int) sample;
-            in.order = (int) instances.size();
             in.type = u16 (h + 44);
             in.link = u16 (h + 42);
             in.name = fixedName (h);
@@ -499,17 +478,19 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
         const auto& l = instances[a];
         if (partner[a] >= 0 || ! leftish (l))
             continue;
-        int best = -1;
-        for (size_t b = 0; b < instances.size(); ++b)
+        // The first such zone, or rather the first whose sample has the same root key and length.
+        int first = -1, alike = -1;
+        for (size_t b = 0; b < instances.size() && alike < 0; ++b)
         {
             const auto& r = instances[b];
             if (b == a || partner[b] >= 0 || ! rightish (r) || ! r.sameRanges (l))
                 continue;
-            const bool alike = r.rootKey == l.rootKey && r.end - r.start == l.end - l.start;
-            if (best < 0 || (alike && ! (instances[(size_t) best].rootKey == l.rootKey
-                                         && instances[(size_t) best].end - instances[(size_t) best].start == l.end - l.start)))
-                best = (int) b;
+            if (first < 0)
+                first = (int) b;
+            if (r.rootKey == l.rootKey && r.end - r.start == l.end - l.start)
+                alike = (int) b;
         }
+        const int best = alike >= 0 ? alike : first;
         if (best >= 0)
         {
             partner[a] = best;

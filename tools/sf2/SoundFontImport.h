@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RiffChunks.h"
 #include "engine/SF2Writer.h"
 
 #include <juce_core/juce_core.h>
@@ -60,13 +61,7 @@ public:
     // size limit (tests).
     ExtractResult extract (int bank, int program, SF2Writer& out, int64_t maxPoints = kMaxPoints) const;
 
-    struct Span
-    {
-        const juce::uint8* data = nullptr;
-        size_t size = 0;
-        size_t count (size_t record) const noexcept { return size / record; }
-        const juce::uint8* at (size_t index, size_t record) const noexcept { return data + index * record; }
-    };
+    using Span = riff::Span;
 
 private:
     bool parse (juce::String& error);
