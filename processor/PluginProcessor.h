@@ -133,7 +133,8 @@ public:
     void memPresetLoad (const juce::MemoryBlock& plainBlock);
     // Unscrambling is the same operation.
     static void scramblePresetBlock (void* data, size_t numBytes) noexcept;
-    // Loads "Init.zv2" from the data directory; false (load state Loaded) when missing or empty.
+    // Loads "Init.zv2" from the data directory, else the initial sound compiled into the program
+    // (InitialSound.h); false (load state Loaded) when there is neither.
     bool loadInitialPreset();
     // Chooses oscillator `osc`'s (0..3) source from its wave name.
     void applyOscillatorSource (int osc);
