@@ -33,7 +33,7 @@ public:
         int sampleModes = 1; // 0 no loop, 1 loop
         // Further instrument generators {operator, amount}, written before the sample generator
         // of each of the zone's samples (fine tune, pan, root key override and so on).
-        std::vector<std::pair<int, int>> generators;
+        std::vector<std::pair<int, int>> generators {};
     };
 
     std::vector<Sample> samples;
