@@ -18,6 +18,11 @@
 #include "processor/WaveTable.h"
 #include "processor/ZorvaneSynth.h"
 
+namespace quenrith
+{
+class SkinSet; // the editor's skin images (gui/look/SkinSet.h); the engine never looks inside
+}
+
 // The synth's processor. Its member functions are spread over processor/ by concern:
 // ProcessorParameters.cpp (the parameter set and setParameter), ProcessorLifecycle.cpp
 // (construction, preparation, voice layout), ProcessorBlock.cpp (the audio callback),
@@ -284,6 +289,11 @@ public:
     int oscPage = 0, envPage = 0, lfoPage = 0, bottomPage = 0, modEnvPage = 0;
     std::array<int, 4> oscSubPage {};
     std::array<bool, 2> lfoSynced {};
+
+    // The skin images of the current theme, shared with other instances. Empty until an editor
+    // first needs them: processors without an editor (other plug-in instances, the renderer)
+    // never decode a set.
+    std::shared_ptr<const quenrith::SkinSet> skinImages;
 
     // Whether an editor of our own is open (set by the editor).
     std::atomic<bool> editorOpen { false };
