@@ -46,14 +46,8 @@ namespace
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
-}
-
 using bench::residentKb;
+using bench::threadCpuSeconds;
 using bench::wallSeconds;
 
 double median (std::vector<double> v)
