@@ -196,6 +196,34 @@ juce::Font CustomLook::getAlertWindowMessageFont()
 juce::Font CustomLook::getAlertWindowFont() { return editorFont (juce::LookAndFeel_V4::getAlertWindowFont()); }
 
 //==============================================================================
+namespace
+{
+int fontScopes = 0;
+std::unique_ptr<CustomLook> defaultLook;
+} // namespace
+
+EditorFontScope::EditorFontScope()
+{
+    if (fontScopes++ == 0)
+    {
+        defaultLook = std::make_unique<CustomLook>();
+        juce::LookAndFeel::setDefaultLookAndFeel (defaultLook.get());
+        // Fonts remember the typeface they were given; let them ask again.
+        juce::Typeface::clearTypefaceCache();
+    }
+}
+
+EditorFontScope::~EditorFontScope()
+{
+    if (--fontScopes == 0)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+        defaultLook.reset();
+    }
+}
+
+//==============================================================================
 CustomLook2::CustomLook2() = default;
 
 void CustomLook2::setEditorColours()

@@ -62,6 +62,20 @@ public:
     juce::Font getAlertWindowFont() override;
 };
 
+// While any of these lives (the editor holds one), every text drawn with JUCE's default
+// sans-serif font, also by components that set no look-and-feel of their own, is set in the
+// embedded family: a shared CustomLook is the default look-and-feel. The last one to go restores
+// JUCE's own. Message thread only.
+class EditorFontScope
+{
+public:
+    EditorFontScope();
+    ~EditorFontScope();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (EditorFontScope)
+};
+
 class CustomLook2 : public juce::LookAndFeel_V3
 {
 public:
