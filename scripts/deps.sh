@@ -10,7 +10,8 @@ QUENRITH_PACKAGES=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
     libxrandr-dev libxrender-dev lv2-dev
     googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont
-    clang libclang-rt-14-dev locales
+    clang libclang-rt-14-dev locales fonts-inter
+    lilv-utils desktop-file-utils dpkg-dev binutils file
 )
 
 missing=()

@@ -8,6 +8,8 @@
 # A crash leaves its input in build-fuzz/findings/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The targets' processors start without a data directory, as the tests' do.
+export QUENRITH_NO_DATA_SEARCH=1
 
 TARGETS=(preset_state zvw soundfont zpa qec qenmod midi_clip listing presetdb)
 BUILD=build-fuzz

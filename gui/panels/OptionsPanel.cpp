@@ -1,5 +1,6 @@
 #include "gui/panels/OptionsPanel.h"
 
+#include "gui/layout/LayoutBounds.h"
 #include "processor/AppFolder.h"
 
 namespace
@@ -9,14 +10,20 @@ const juce::StringArray& qualityItems()
     static const juce::StringArray items { "Low", "Medium", "High" };
     return items;
 }
+
+juce::Rectangle<int> placeOf (const char* name)
+{
+    return quenrith::layout::bounds (quenrith::layout::entry (quenrith::layout::options, name));
+}
 } // namespace
 
 OptionsPanel::OptionsPanel()
 {
-    setUpLabel (qualityHeader, "Quality", juce::Justification::centredLeft);
-    setUpLabel (romQualityLabel, "ROM Quality", juce::Justification::centredLeft);
-    setUpLabel (waveQualityLabel, "OSC Quality", juce::Justification::centredLeft);
-    setUpLabel (themeLabel, "Theme", juce::Justification::centred);
+    setLookAndFeel (&look);
+    setUpLabel (qualityHeader, "qualityHeader", juce::Justification::centredLeft);
+    setUpLabel (romQualityLabel, "romLabel", juce::Justification::centredLeft);
+    setUpLabel (waveQualityLabel, "waveLabel", juce::Justification::centredLeft);
+    setUpLabel (themeLabel, "themeLabel", juce::Justification::centred);
 
     setUpBox (romQualityBox, qualityItems(), "Choose how high the quality of the ROM oscillator will be.");
     setUpBox (waveQualityBox, qualityItems(),
@@ -40,11 +47,13 @@ OptionsPanel::~OptionsPanel()
     closeButton.removeListener (this);
     for (auto* box : { &romQualityBox, &waveQualityBox, &themeBox })
         box->removeListener (this);
+    setLookAndFeel (nullptr);
 }
 
-void OptionsPanel::setUpLabel (juce::Label& label, const juce::String& text, juce::Justification justification)
+// Label texts are the layout table's captions, which say where the skin leaves room for them.
+void OptionsPanel::setUpLabel (juce::Label& label, const char* layoutName, juce::Justification justification)
 {
-    label.setText (text, juce::dontSendNotification);
+    label.setText (quenrith::layout::entry (quenrith::layout::options, layoutName).caption, juce::dontSendNotification);
     label.setFont (juce::Font (12.0f));
     label.setJustificationType (justification);
     label.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x4C));
@@ -80,14 +89,14 @@ void OptionsPanel::paint (juce::Graphics& g)
 
 void OptionsPanel::resized()
 {
-    closeButton.setBounds (getWidth() - 30, 10, 20, 20);
-    qualityHeader.setBounds (20, 20, 200, 20);
-    romQualityLabel.setBounds (20, 50, 100, 20);
-    romQualityBox.setBounds (120, 50, 100, 20);
-    waveQualityLabel.setBounds (20, 80, 100, 20);
-    waveQualityBox.setBounds (120, 80, 100, 20);
-    themeLabel.setBounds (20, 150, 200, 20);
-    themeBox.setBounds (70, 180, 100, 20);
+    closeButton.setBounds (placeOf ("close").withX (getWidth() - 30)); // keeps to the right edge
+    qualityHeader.setBounds (placeOf ("qualityHeader"));
+    romQualityLabel.setBounds (placeOf ("romLabel"));
+    romQualityBox.setBounds (placeOf ("romQuality"));
+    waveQualityLabel.setBounds (placeOf ("waveLabel"));
+    waveQualityBox.setBounds (placeOf ("waveQuality"));
+    themeLabel.setBounds (placeOf ("themeLabel"));
+    themeBox.setBounds (placeOf ("theme"));
 }
 
 void OptionsPanel::buttonClicked (juce::Button* button)

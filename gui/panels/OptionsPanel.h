@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/look/CustomLook.h"
+
 // The settings overlay: the two oscillator quality choices and the theme. It stores the theme in
 // "config.zv" and tells the editor about every change through action messages:
 // "OPT_QUALITY_CHANGED" when either quality box changes and "CHANGE_UI_THEME_WHITE" or
@@ -40,6 +42,7 @@ public:
     void resized() override;
 
 private:
+    quenrith::CustomLook look; // boxes, their menus and the close button; outlives the children
     juce::Image background;
     juce::TextButton closeButton { "X" };
     juce::Label qualityHeader, romQualityLabel, waveQualityLabel, themeLabel;
@@ -47,7 +50,7 @@ private:
 
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
-    void setUpLabel (juce::Label& label, const juce::String& text, juce::Justification justification);
+    void setUpLabel (juce::Label& label, const char* layoutName, juce::Justification justification);
     void setUpBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& tooltip);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OptionsPanel)

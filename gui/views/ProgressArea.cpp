@@ -5,11 +5,15 @@
 ProgressArea::ProgressArea()
 {
     setOpaque (false);
+    bar.setLookAndFeel (&look);
     addChildComponent (bar);
     setVisible (false);
 }
 
-ProgressArea::~ProgressArea() = default;
+ProgressArea::~ProgressArea()
+{
+    bar.setLookAndFeel (nullptr);
+}
 
 void ProgressArea::setProgress (double value)
 {
@@ -24,7 +28,12 @@ juce::Rectangle<int> ProgressArea::getBarBounds() const noexcept
 void ProgressArea::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
-    juce::DropShadow (juce::Colours::black, 30, {}).drawForRectangle (g, getBarBounds());
+
+    // The bar repaints only itself as it moves; the shadow lies outside it, and drawing it even
+    // fully clipped costs more than the rest of such a repaint.
+    const auto barBounds = getBarBounds();
+    if (! barBounds.contains (g.getClipBounds()))
+        juce::DropShadow (juce::Colours::black, 30, {}).drawForRectangle (g, barBounds);
 }
 
 void ProgressArea::resized()

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Darkened overlay with a progress bar, shown over the whole editor while a preset loads.
+#include "gui/look/CustomLook.h"
+
+// Darkened overlay with a progress bar, shown over the whole editor while a preset loads. The bar
+// is drawn by the area's own CustomLook.
 class ProgressArea : public juce::Component
 {
 public:
@@ -25,6 +28,7 @@ public:
 
 private:
     double progress = 0.0;
+    quenrith::CustomLook look; // declared before the bar, so it outlives it
     juce::ProgressBar bar { progress };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressArea)

@@ -131,12 +131,43 @@ TEST_F (OptionsPanelTest, ShowingTheQualitiesSendsOneMessagePerChangedBox)
     panel.removeActionListener (&log);
 }
 
-TEST_F (OptionsPanelTest, CloseButtonHidesThePanel)
+TEST_F (OptionsPanelTest, ChildrenSitWhereThePanelsTablePutsThemAndCloseHidesIt)
 {
     OptionsPanel panel;
+    struct Place
+    {
+        juce::String text;
+        juce::Rectangle<int> bounds;
+    };
+    // Labels by their texts, boxes by their first item.
+    const Place expected[] {
+        { "X", { 877, 10, 20, 20 } },          { "Quality", { 20, 20, 200, 20 } },
+        { "ROM Quality", { 20, 50, 100, 20 } }, { "Low", { 120, 50, 100, 20 } },
+        { "OSC Quality", { 20, 80, 100, 20 } }, { "Low", { 120, 80, 100, 20 } },
+        { "Theme", { 20, 150, 200, 20 } },      { "Light", { 70, 180, 100, 20 } },
+    };
+    std::vector<Place> found;
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            found.push_back ({ label->getText(), label->getBounds() });
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            found.push_back ({ box->getItemText (0), box->getBounds() });
+        else if (auto* button = dynamic_cast<juce::Button*> (child))
+            found.push_back ({ button->getButtonText(), button->getBounds() });
+    }
+    ASSERT_EQ (found.size(), std::size (expected));
+    for (const auto& e : expected)
+        EXPECT_TRUE (std::any_of (found.begin(), found.end(), [&] (const Place& f) {
+            return f.text == e.text && f.bounds == e.bounds;
+        })) << e.text << " at " << e.bounds.toString();
+
+    EXPECT_EQ (panel.getRomQualityBox().getTooltip(), "Choose how high the quality of the ROM oscillator will be.");
+    EXPECT_EQ (panel.getWaveQualityBox().getTooltip(),
+               "Choose how high the quality of the Subtractive/Waveform oscillator will be.");
+
     panel.setVisible (true);
     panel.getCloseButton().triggerClick();
     settle();
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (877, 10, 20, 20));
 }
