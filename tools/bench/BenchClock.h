@@ -1,9 +1,10 @@
 #pragma once
 
-// Wall clock and resident memory for the benchmarks' figures.
+// Clocks and resident memory for the benchmarks' figures.
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -12,6 +13,14 @@ namespace quenrith::bench
 inline double wallSeconds()
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU time of the calling thread.
+inline double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
 }
 
 // The process's resident set in kilobytes (-1 when /proc cannot tell).

@@ -2,7 +2,7 @@
 // inside processBlock, construction, memory, preset loading, note-start peaks, effect chain).
 #include "tools/bench/BenchClock.h"
 #include "tools/bench/BenchScenes.h"
-#include "tools/bench/SoundFontExtract.h"
+#include "tools/sf2/SoundFontImport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,14 +46,8 @@ namespace
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
-}
-
 using bench::residentKb;
+using bench::threadCpuSeconds;
 using bench::wallSeconds;
 
 double median (std::vector<double> v)
@@ -386,19 +380,14 @@ void printSummary (const juce::var& root)
                       100.0 * (double) peak.getProperty ("cpuFractionOfBlock", 0.0), "-", "-", "< 30 % of block");
 }
 
+// The General MIDI piano (bank 0, program 0) as quenrith-sf2 extracts it.
 juce::File makeSoundFontInstrument (const juce::File& sf2, juce::String& error)
 {
-    SF2Writer writer;
-    const auto r = bench::extractPreset (sf2, 0, 0, writer);
+    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
+    const auto r = sf2::extractToFile (sf2, 0, 0, out);
     if (! r.ok)
     {
         error = r.error;
-        return {};
-    }
-    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
-    if (! writer.writeTo (out, true))
-    {
-        error = "cannot write " + out.getFullPathName();
         return {};
     }
     return out;

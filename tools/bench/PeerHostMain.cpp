@@ -2,27 +2,17 @@
 // plug-in and prints one JSON line with the CPU time its processing took. quenrith-bench --peers
 // runs it beside its own figures. It carries JUCE's plug-in hosting, which the engine library
 // and the plug-in must not, so it is a program of its own with its own JUCE modules.
+#include "tools/bench/BenchClock.h"
 #include "tools/bench/NoteSpread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using quenrith::bench::threadCpuSeconds;
+using quenrith::bench::wallSeconds;
 
 int fail (const juce::String& message)
 {

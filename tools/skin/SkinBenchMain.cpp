@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -17,12 +16,7 @@ namespace
 {
 // CPU time of this thread: decoding runs on one thread, and wall-clock time on a shared machine
 // says more about the neighbours than about the decoder.
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec * 1000.0 + ts.tv_nsec * 1.0e-6;
-}
+double threadCpuMs() { return quenrith::bench::threadCpuSeconds() * 1000.0; }
 
 // Bytes of pixels a set holds (shared pictures counted with each set).
 double pixelMb (const quenrith::SkinSet& set)

@@ -320,7 +320,6 @@ juce::Image composeWindow (int theme, int lowerPage)
     }
     else if (lowerPage == 1)
     {
-        const auto& mp = *layout::findPage ("modulation");
         for (int s = 0; s < 8; ++s)
         {
             const auto r = abs ("modulation", ("slot" + juce::String (s)).toRawUTF8());
@@ -333,7 +332,6 @@ juce::Image composeWindow (int theme, int lowerPage)
             blue (s < 3 ? "FILTER CUTOFF" : "---", { r.getX() + 225, r.getY() + 2, 105, 20 });
             knobAt (Id::smallKnob, { r.getX() + 367, r.getY() + 2, 23, 23 }, s < 3 ? 0.6f : 0.0f);
         }
-        juce::ignoreUnused (mp);
         for (int n = 0; n < 4; ++n)
         {
             const auto r = abs ("modulation", ("modEnvTab" + juce::String (n)).toRawUTF8());
