@@ -2,7 +2,7 @@
 // inside processBlock, construction, memory, preset loading, note-start peaks, effect chain).
 #include "tools/bench/BenchClock.h"
 #include "tools/bench/BenchScenes.h"
-#include "tools/bench/SoundFontExtract.h"
+#include "tools/sf2/SoundFontImport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -272,19 +272,14 @@ juce::var presetLoad (int runs)
     return o;
 }
 
+// The General MIDI piano (bank 0, program 0) as quenrith-sf2 extracts it.
 juce::File makeSoundFontInstrument (const juce::File& sf2, juce::String& error)
 {
-    SF2Writer writer;
-    const auto r = bench::extractPreset (sf2, 0, 0, writer);
+    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
+    const auto r = sf2::extractToFile (sf2, 0, 0, out);
     if (! r.ok)
     {
         error = r.error;
-        return {};
-    }
-    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
-    if (! writer.writeTo (out, true))
-    {
-        error = "cannot write " + out.getFullPathName();
         return {};
     }
     return out;
