@@ -348,5 +348,7 @@ TEST_F (WavePageTest, ReloadsWhileNotesPlayNeitherAllocateNorWaitOnTheAudioThrea
     EXPECT_GT (rig.stats.blocks, 24);
     EXPECT_EQ (rig.stats.allocationsInSmallerBlocks, 0u) << rig.stats.where;
     if (test::ScopedLockWaitCounter::isAvailable())
+    {
         EXPECT_EQ (rig.stats.lockWaits, 0u);
+    }
 }
