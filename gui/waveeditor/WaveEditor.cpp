@@ -237,7 +237,6 @@ void WaveEditor::editChosen (int id)
 void WaveEditor::generateChosen (int id)
 {
     constexpr int n = SampleFormer::kNumPoints;
-    const juce::Component::SafePointer<WaveEditor> safe (this);
 
     switch (id)
     {
@@ -269,40 +268,10 @@ void WaveEditor::generateChosen (int id)
                 v = 0.0;
             break;
 
-        case presetLoad:
-            dialogs->chooseFile ("Load Preset", "*.qew", false, [safe] (const juce::File& f)
-                                 {
-                                     if (safe == nullptr)
-                                         return;
-                                     if (f != juce::File())
-                                         safe->loadPresetFile (f);
-                                     safe->canvas.repaint();
-                                     safe->sendChange();
-                                 });
-            return;
-
-        case presetSave:
-            dialogs->chooseFile ("Save Preset", "*.qew", true, [safe] (const juce::File& f)
-                                 {
-                                     if (safe == nullptr)
-                                         return;
-                                     if (f != juce::File())
-                                         safe->savePresetFile (f);
-                                     safe->canvas.repaint();
-                                     safe->sendChange();
-                                 });
-            return;
-
+        case presetLoad: chooseFileFor ("Load Preset", "*.qew", false, &WaveEditor::loadPresetFile); return;
+        case presetSave: chooseFileFor ("Save Preset", "*.qew", true, &WaveEditor::savePresetFile); return;
         case importAudio:
-            dialogs->chooseFile ("Import Audio File", "*.wav;*.flac;*.aiff", false, [safe] (const juce::File& f)
-                                 {
-                                     if (safe == nullptr)
-                                         return;
-                                     if (f != juce::File())
-                                         safe->importAudioFile (f);
-                                     safe->canvas.repaint();
-                                     safe->sendChange();
-                                 });
+            chooseFileFor ("Import Audio File", "*.wav;*.flac;*.aiff", false, &WaveEditor::importAudioFile);
             return;
 
         default:
@@ -314,6 +283,22 @@ void WaveEditor::generateChosen (int id)
 
     showCanvasWave();
     sendChange();
+}
+
+void WaveEditor::chooseFileFor (const juce::String& title, const juce::String& patterns, bool forSaving,
+                                void (WaveEditor::*step) (const juce::File&))
+{
+    // A cancelled chooser changes nothing; the change is sent in either case.
+    const juce::Component::SafePointer<WaveEditor> safe (this);
+    dialogs->chooseFile (title, patterns, forSaving, [safe, step] (const juce::File& f)
+                         {
+                             if (safe == nullptr)
+                                 return;
+                             if (f != juce::File())
+                                 (safe.getComponent()->*step) (f);
+                             safe->canvas.repaint();
+                             safe->sendChange();
+                         });
 }
 
 void WaveEditor::loadPresetFile (const juce::File& file)

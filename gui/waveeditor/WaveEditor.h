@@ -134,6 +134,8 @@ private:
     Dialogs* dialogs = &systemDialogs;
 
     void buildMenus();
+    void chooseFileFor (const juce::String& title, const juce::String& patterns, bool forSaving,
+                        void (WaveEditor::*step) (const juce::File&));
     void useParentLook();
     void showCanvasWave();
     void sendChange() { sendActionMessage ("WAVE_EDIT_ON_CHANGE"); }
