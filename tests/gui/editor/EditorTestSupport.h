@@ -109,6 +109,9 @@ protected:
         p->setValueNotifyingHost (p->convertTo0to1 (realValue));
     }
 
+    // Runs the message loop for a while (timers fire too).
+    static void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
     // Delivers every message posted so far, and those their handlers post in turn.
     static void settle()
     {
