@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CI beyond the normal suite: the whole test suite under AddressSanitizer + UndefinedBehavior-
-# Sanitizer (build-asan/), the threaded tests under ThreadSanitizer (build-tsan/), and a short run
-# of every fuzz target (build-fuzz/, scripts/fuzz.sh). Each step uses its own build tree.
+# CI beyond the normal suite: the Debian package built and checked, the whole test suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), the threaded tests under
+# ThreadSanitizer (build-tsan/), and a short run of every fuzz target (build-fuzz/,
+# scripts/fuzz.sh). Each sanitizer step uses its own build tree.
 #   FUZZ_SECONDS  seconds per fuzz target (default 25)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,15 @@ configure ()
     ninja -C "$dir" quenrith_tests
 }
 
+# The Debian package from the normal build (scripts/test.sh built it): its file list and its
+# dependencies as a package manager reads them.
+echo "== Debian package"
+(cd build && cpack -G DEB >/dev/null)
+tests/tools/deb_package_test.sh build/quenrith_*_amd64.deb
+
 # The shell checks need the plug-in formats or a display; the sanitizer runs cover the gtest suite.
+# Like ctest, the test programs start without the search for a factory data directory.
+export QUENRITH_NO_DATA_SEARCH=1
 export QUENRITH_APP_DIR_ROOT=$(mktemp -d)
 trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 

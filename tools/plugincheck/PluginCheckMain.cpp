@@ -1,8 +1,8 @@
 // quenrith-plugin-check: loads a built VST3 or LV2 plug-in the way a DAW does and prints what a
-// host sees: one line per parameter (index, name, default real value as text, default position).
-// With --roundtrip it then sets every parameter from the host, saves the state, restores it into
-// a second instance and prints each parameter whose host-side value differs between the two
-// ("state_diff" lines, then "state_differences N").
+// host sees: one line per parameter (index, name, default real value as text, default position),
+// and the peak of a note played on a fresh instance. With --roundtrip it then sets every parameter
+// from the host, saves the state, restores it into a second instance and prints each parameter
+// whose host-side value differs between the two ("state_diff" lines, then "state_differences N").
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <iostream>
 
@@ -140,18 +140,22 @@ int main (int argc, char** argv)
                   << juce::String (p->getDefaultValue(), 6) << "\n";
     }
 
-    // A short render proves the instance runs.
+    // A short render proves the instance runs, and whether a fresh one sounds on its first key.
     instance->prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    float peak = 0.0f;
     for (int b = 0; b < 8; ++b)
     {
         buffer.clear();
         instance->processBlock (buffer, midi);
         midi.clear();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     }
     std::cout << "rendered\t1\n";
+    std::cout << "peak\t" << juce::String (peak, 6) << "\n";
 
     if (argc > 3 && juce::String (argv[3]) == "--roundtrip")
     {
