@@ -2,6 +2,7 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
@@ -35,6 +36,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             // The oscillators' wave views.
 
             // Lower page 0: effects.
+            addSection<EffectsSection>();
 
             // Lower page 1: modulation.
             addSection<ModulationSection>();
