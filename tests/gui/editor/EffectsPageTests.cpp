@@ -6,10 +6,7 @@
 #include "gui/controls/ControlTestSupport.h"
 #include "gui/editor/EffectsSection.h"
 #include "processor/EffectChainFile.h"
-#include "processor/OfflineRender.h"
-
-#include <cmath>
-#include <complex>
+#include "processor/RenderProbe.h"
 
 using quenrith::EffectOrder;
 using quenrith::EffectsSection;
@@ -17,31 +14,14 @@ namespace Param = quenrith::Param;
 
 namespace
 {
-constexpr double kRate = 48000.0;
+using namespace probe;
 constexpr int kDistortionSwitch = 0, kDelaySwitch = 3, kEqualiserSwitch = 5;
 
 using Ids = std::array<int, 6>;
 
-int samples (double seconds) { return (int) std::lround (seconds * kRate); }
+double level440 (const juce::AudioBuffer<float>& audio) { return toneAmplitude (audio, 0, samples (0.1), samples (0.4), 440.0); }
 
-// Amplitude of the 440 Hz partial of the left channel over [from, to) (Hann window).
-double level440 (const juce::AudioBuffer<float>& audio, int from, int to)
-{
-    std::complex<double> sum;
-    double windowSum = 0.0;
-    for (int i = from; i < to; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (i - from) / (to - from - 1));
-        windowSum += w;
-        sum += w * (double) audio.getSample (0, i) * std::polar (1.0, -2.0 * M_PI * 440.0 * i / kRate);
-    }
-    return 2.0 * std::abs (sum) / windowSum;
-}
-
-double rms (const juce::AudioBuffer<float>& audio)
-{
-    return audio.getNumSamples() > 0 ? (double) audio.getRMSLevel (0, 0, audio.getNumSamples()) : 0.0;
-}
+double tailLevel (const juce::AudioBuffer<float>& audio) { return rms (audio, 0, 0, audio.getNumSamples()); }
 } // namespace
 
 class EffectsPageTest : public EditorTest
@@ -70,22 +50,9 @@ protected:
     juce::Component& dragInWindow (juce::Point<int> from, const std::vector<juce::Point<int>>& path)
     {
         editor->setVisible (true);
-        auto* target = editor->getComponentAt (from);
-        if (target == nullptr)
-            throw std::runtime_error ("nothing under the press");
-        auto local = [&] (juce::Point<int> p) { return target->getLocalPoint (editor.get(), p).toFloat(); };
-        const auto down = local (from);
-        target->mouseDown (guitest::mouseEvent (*target, down, down, false));
-        auto last = down;
-        for (auto p : path)
-        {
-            last = local (p);
-            target->mouseDrag (guitest::mouseEvent (*target, last, down, true));
-            row().timerCallback();
-        }
-        target->mouseUp (guitest::mouseEvent (*target, last, down, ! path.empty(), juce::ModifierKeys()));
+        auto& target = guitest::dragAt (*editor, from, path, [this] { row().timerCallback(); });
         settle();
-        return *target;
+        return target;
     }
 
     // One renderer for the test: preparing again would clear the effects.
@@ -129,7 +96,7 @@ TEST_F (EffectsPageTest, DraggingTheEqualiserBeforeTheDistortionReordersTheChain
 {
     open();
     plainSine();
-    const double dry = level440 (playSine(), samples (0.1), samples (0.4));
+    const double dry = level440 (playSine());
     ASSERT_GT (dry, 0.1);
 
     setValue (Param::DISTSEL, 2.0f);
@@ -144,7 +111,7 @@ TEST_F (EffectsPageTest, DraggingTheEqualiserBeforeTheDistortionReordersTheChain
 
     const double boosted = dry * std::pow (10.0, 12.0 / 20.0);
     ASSERT_EQ (order(), (Ids { 0, 1, 2, 3, 4, 5 }));
-    EXPECT_NEAR (level440 (playSine(), samples (0.1), samples (0.4)), boosted, boosted * 0.01);
+    EXPECT_NEAR (level440 (playSine()), boosted, boosted * 0.01);
 
     // The equaliser's handle (slot 5, window x 1 + 645 + 110) dragged one slot left in steps.
     const juce::Point<int> handle (1 + 645 + 110, 317 + 12);
@@ -157,15 +124,9 @@ TEST_F (EffectsPageTest, DraggingTheEqualiserBeforeTheDistortionReordersTheChain
     EXPECT_EQ (order(), (Ids { 0, 1, 2, 3, 5, 4 }));
     EXPECT_EQ (row().getPanel (EffectOrder::kEqualiser).background.getX(), 517);
 
-    double clippedFundamental = 0.0;
-    const int steps = 100000;
-    for (int k = 0; k < steps; ++k)
-    {
-        const double t = 2.0 * M_PI * (k + 0.5) / steps;
-        clippedFundamental += juce::jlimit (-1.0, 1.0, boosted * std::sin (t)) * std::sin (t) * 2.0 / steps;
-    }
+    const double clippedFundamental = probe::clippedSineFundamental (boosted);
     ASSERT_LT (clippedFundamental, boosted * 0.95);
-    EXPECT_NEAR (level440 (playSine(), samples (0.1), samples (0.4)), clippedFundamental, clippedFundamental * 0.01);
+    EXPECT_NEAR (level440 (playSine()), clippedFundamental, clippedFundamental * 0.01);
 }
 
 TEST_F (EffectsPageTest, OpenedEditorShowsTheProcessorsChainAndLoadedRefreshFollowsANewOne)
@@ -277,7 +238,7 @@ TEST_F (EffectsPageTest, SyncSwitchClicksClearTheDelayAndSetItsTime)
         playSine();
         if (click)
             clickButton (button);
-        return rms (play ({}, 0.2));
+        return tailLevel (play ({}, 0.2));
     };
     auto& freeButton = row().getFreeButton();
     ASSERT_TRUE (freeButton.getToggleState());

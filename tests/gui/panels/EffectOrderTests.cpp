@@ -56,27 +56,10 @@ struct EffectOrderTest : ::testing::Test
         row.removeActionListener (&actions);
     }
 
-    // A gesture delivered where a real mouse would deliver it: to the component under the press,
-    // positions in that component's coordinates. Ends with `timerTicks` row timer ticks before the
-    // release.
-    juce::Component& gesture (juce::Point<int> from, std::vector<juce::Point<int>> path, int timerTicks = 1)
+    // A gesture delivered to the component under the press, with a row timer tick after each move.
+    juce::Component& gesture (juce::Point<int> from, std::vector<juce::Point<int>> path)
     {
-        auto* target = row.getComponentAt (from);
-        if (target == nullptr)
-            throw std::runtime_error ("no component at " + from.toString().toStdString());
-        auto local = [&] (juce::Point<int> p) { return target->getLocalPoint (&row, p).toFloat(); };
-        const auto down = local (from);
-        target->mouseDown (guitest::mouseEvent (*target, down, down, false));
-        auto last = down;
-        for (auto p : path)
-        {
-            last = local (p);
-            target->mouseDrag (guitest::mouseEvent (*target, last, down, true));
-        }
-        for (int t = 0; t < timerTicks; ++t)
-            row.timerCallback();
-        target->mouseUp (guitest::mouseEvent (*target, last, down, ! path.empty(), juce::ModifierKeys()));
-        return *target;
+        return guitest::dragAt (row, from, path, [this] { row.timerCallback(); });
     }
 
     // Press on the handle of position p and drag by dx in one or more steps, without releasing.
@@ -224,7 +207,7 @@ TEST_F (EffectOrderTest, OnlyAPressInAHandleZoneStartsADrag)
     const auto before = panelXs (row);
     auto expectNoDrag = [&] (juce::Point<int> press, bool reachesRow) {
         settledChanges();
-        auto& target = gesture (press, { press + juce::Point<int> (300, 40), press + juce::Point<int> (400, 40) }, 3);
+        auto& target = gesture (press, { press + juce::Point<int> (300, 40), press + juce::Point<int> (400, 40) });
         EXPECT_EQ (&target == &row, reachesRow) << press.toString() << " " << target.getComponentID();
         EXPECT_FALSE (row.isDragActive()) << press.toString();
         EXPECT_EQ (row.getOrder(), ids ({ 0, 1, 2, 3, 4, 5 })) << press.toString();
