@@ -174,8 +174,8 @@ void EffectsSection::tabMenuChosen (int id)
         request.title = "Load Effect Chain";
         request.mode = EditorDialogs::Mode::openFile;
         editor.getDialogs().choose (request, [this] (const juce::File& f) {
-            if (f.existsAsFile())
-                loadChain (f);
+            if (f != juce::File() && ! loadChain (f))
+                editor.getDialogs().showMessage ("Error loading effect chain", "Could not read " + f.getFullPathName());
         });
     }
     else if (id == kSave)
@@ -183,20 +183,21 @@ void EffectsSection::tabMenuChosen (int id)
         request.title = "Save Effect Chain";
         request.mode = EditorDialogs::Mode::saveFile;
         editor.getDialogs().choose (request, [this] (const juce::File& f) {
-            if (f != juce::File() && ! f.isDirectory())
-                saveChain (f);
+            if (f != juce::File() && ! saveChain (f))
+                editor.getDialogs().showMessage ("Error saving effect chain", "Could not write " + f.getFullPathName());
         });
     }
     else if (id == kReset)
     {
-        resetChain();
+        if (! resetChain())
+            editor.getDialogs().showMessage ("Error resetting effect chain", "Could not read \"Init.qec\" from the data files");
     }
 }
 
 bool EffectsSection::loadChain (const juce::File& file)
 {
     EffectChainSettings chain;
-    if (! readEffectChainFile (file, chain))
+    if (! file.existsAsFile() || ! readEffectChainFile (file, chain))
         return false;
     applyChain (chain);
     return true;
@@ -222,6 +223,8 @@ void EffectsSection::applyChain (const EffectChainSettings& chain)
 
 bool EffectsSection::saveChain (const juce::File& file)
 {
+    if (file.isDirectory())
+        return false;
     auto chain = captureEffectChain (processor);
     const auto order = row.getOrder();
     for (int k = 0; k < EffectOrder::kNumEffects; ++k)

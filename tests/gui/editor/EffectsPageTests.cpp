@@ -346,6 +346,8 @@ TEST_F (EffectsPageTest, ChainFilesSaveLoadAndResetOrderSwitchesAndAllThirtyThre
     section().tabMenuChosen (EffectsSection::kReset);
     EXPECT_EQ (quenrith::captureEffectChain (*processor).order, scrambled.order);
     EXPECT_EQ (quenrith::captureEffectChain (*processor).values, scrambled.values);
+    ASSERT_EQ (dialogs->messages.size(), 1);
+    EXPECT_TRUE (dialogs->messages[0].contains ("Init.qec")) << dialogs->messages[0];
 
     file.moveFileTo (data.getChildFile ("presets/Init.qec"));
     processor->loadDataList();
@@ -353,9 +355,18 @@ TEST_F (EffectsPageTest, ChainFilesSaveLoadAndResetOrderSwitchesAndAllThirtyThre
     EXPECT_EQ (dialogs->requests.size(), requests);
     expectSaved();
 
-    // A cancelled chooser and a file that cannot be read change nothing.
+    // A cancelled chooser changes nothing and says nothing; a file that cannot be read or written
+    // changes nothing and is reported.
     section().tabMenuChosen (EffectsSection::kLoad);
-    EXPECT_FALSE (section().loadChain (data.getChildFile ("missing.qec")));
-    expectSaved();
     EXPECT_EQ (dialogs->requests.size(), requests + 1);
+    EXPECT_EQ (dialogs->messages.size(), 1);
+    dialogs->answers.push_back (data.getChildFile ("missing.qec"));
+    section().tabMenuChosen (EffectsSection::kLoad);
+    dialogs->answers.push_back (data.getChildFile ("presets"));
+    section().tabMenuChosen (EffectsSection::kSave);
+    expectSaved();
+    ASSERT_EQ (dialogs->messages.size(), 3);
+    EXPECT_TRUE (dialogs->messages[1].contains ("missing.qec")) << dialogs->messages[1];
+    EXPECT_TRUE (dialogs->messages[2].contains ("presets")) << dialogs->messages[2];
+    EXPECT_TRUE (data.getChildFile ("presets").isDirectory());
 }
