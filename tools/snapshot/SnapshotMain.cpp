@@ -141,6 +141,8 @@ int main (int argc, char** argv)
             {
                 editor->getProgressArea().setProgress (0.4);
                 editor->getProgressArea().setVisible (true);
+                // The bar glides towards the progress on its own timer.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
             }
         }
 
