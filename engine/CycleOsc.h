@@ -31,13 +31,11 @@ public:
     double unisonValue (const CWTOscState& state, float phase) const noexcept;
 
     // How a unison stack of this wave reads (UnisonStack): unisonValue's table, index and scale.
-    UnisonStack::Step stackStep (const CWTOscState& state) const noexcept
+    void setStackReading (UnisonStack::Step& step, const CWTOscState& state) const noexcept
     {
-        UnisonStack::Step step;
         step.table = table (state.cycleTableNote);
         step.index = UnisonStack::Index::kCapped;
-        step.amplitude = amplitude;
-        return step;
+        step.scale = amplitude;
     }
 
     const double* table (int note) const noexcept { return tables.data() + (size_t) note * kLength; }
