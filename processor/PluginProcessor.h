@@ -290,6 +290,10 @@ public:
     std::array<int, 4> oscSubPage {};
     std::array<bool, 2> lfoSynced {};
 
+    // The preset browser's remembered category and item rows per mode (slots 3 and 4 unused):
+    // the editor copies them out after loading a preset and back when it opens the browser.
+    std::array<int, 5> browserCategorySelections {}, browserItemSelections {};
+
     // The skin images of the current theme, shared with other instances. Empty until an editor
     // first needs them: processors without an editor (other plug-in instances, the renderer)
     // never decode a set.
