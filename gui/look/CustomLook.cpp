@@ -21,11 +21,6 @@ juce::Font editorFont (float height, bool bold)
 
 namespace
 {
-juce::Typeface::Ptr editorTypeface (const juce::Font& f)
-{
-    return fonts::typeface (f.isBold() ? fonts::Face::bold : fonts::Face::regular);
-}
-
 // Shared by both looks: the thumb image at its natural size, left edge at the slider's left,
 // centred on the thumb position; vertical sliders only.
 void drawVerticalThumb (juce::Graphics& g, const juce::Image& thumb, float sliderPos, juce::Slider::SliderStyle style)
@@ -39,7 +34,7 @@ void drawVerticalThumb (juce::Graphics& g, const juce::Image& thumb, float slide
 } // namespace
 
 //==============================================================================
-CustomLook::CustomLook() : juce::LookAndFeel_V4 (juce::LookAndFeel_V4::getDarkColourScheme())
+CustomLook::CustomLook() : EditorFontLook (juce::LookAndFeel_V4::getDarkColourScheme())
 {
     setColour (juce::ComboBox::textColourId, juce::Colour (0xFF46AFFF));
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
@@ -175,25 +170,33 @@ void CustomLook::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int 
     g.drawRoundedRectangle (thumb.reduced (0.5f), 2.5f, 1.0f);
 }
 
-juce::Typeface::Ptr CustomLook::getTypefaceForFont (const juce::Font& f)
+//==============================================================================
+namespace
 {
-    if (f.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
-        return editorTypeface (f);
-    return juce::LookAndFeel_V4::getTypefaceForFont (f);
+int fontScopes = 0;
+std::unique_ptr<CustomLook> defaultLook;
+} // namespace
+
+EditorFontScope::EditorFontScope()
+{
+    if (fontScopes++ == 0)
+    {
+        defaultLook = std::make_unique<CustomLook>();
+        juce::LookAndFeel::setDefaultLookAndFeel (defaultLook.get());
+        // Fonts remember the typeface they were given; let them ask again.
+        juce::Typeface::clearTypefaceCache();
+    }
 }
 
-juce::Font CustomLook::getLabelFont (juce::Label& label) { return editorFont (label.getFont()); }
-juce::Font CustomLook::getTextButtonFont (juce::TextButton& b, int h)
+EditorFontScope::~EditorFontScope()
 {
-    return editorFont (juce::LookAndFeel_V4::getTextButtonFont (b, h));
+    if (--fontScopes == 0)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+        defaultLook.reset();
+    }
 }
-juce::Font CustomLook::getPopupMenuFont() { return editorFont (juce::LookAndFeel_V4::getPopupMenuFont()); }
-juce::Font CustomLook::getAlertWindowTitleFont() { return editorFont (juce::LookAndFeel_V4::getAlertWindowTitleFont()); }
-juce::Font CustomLook::getAlertWindowMessageFont()
-{
-    return editorFont (juce::LookAndFeel_V4::getAlertWindowMessageFont());
-}
-juce::Font CustomLook::getAlertWindowFont() { return editorFont (juce::LookAndFeel_V4::getAlertWindowFont()); }
 
 //==============================================================================
 CustomLook2::CustomLook2() = default;
@@ -235,21 +238,4 @@ void CustomLook2::drawLinearSliderThumb (juce::Graphics& g, int, int, int, int, 
     drawVerticalThumb (g, thumbImage, sliderPos, style);
 }
 
-juce::Typeface::Ptr CustomLook2::getTypefaceForFont (const juce::Font& f)
-{
-    if (f.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
-        return editorTypeface (f);
-    return juce::LookAndFeel_V3::getTypefaceForFont (f);
-}
-
-juce::Font CustomLook2::getLabelFont (juce::Label& label) { return editorFont (label.getFont()); }
-juce::Font CustomLook2::getTextButtonFont (juce::TextButton& b, int h)
-{
-    return editorFont (juce::LookAndFeel_V3::getTextButtonFont (b, h));
-}
-juce::Font CustomLook2::getPopupMenuFont() { return editorFont (juce::LookAndFeel_V3::getPopupMenuFont()); }
-juce::Font CustomLook2::getComboBoxFont (juce::ComboBox& box)
-{
-    return editorFont (juce::LookAndFeel_V3::getComboBoxFont (box));
-}
 } // namespace quenrith

@@ -12,7 +12,29 @@ namespace quenrith
 juce::Font editorFont (const juce::Font& like);
 juce::Font editorFont (float height, bool bold = false);
 
-class CustomLook : public juce::LookAndFeel_V4
+// A look whose every text is set in the embedded family.
+template <class Base>
+class EditorFontLook : public Base
+{
+public:
+    using Base::Base;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& f) override
+    {
+        if (f.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+            return editorFont (f).getTypefacePtr();
+        return Base::getTypefaceForFont (f);
+    }
+    juce::Font getLabelFont (juce::Label& label) override { return editorFont (label.getFont()); }
+    juce::Font getTextButtonFont (juce::TextButton& b, int h) override { return editorFont (Base::getTextButtonFont (b, h)); }
+    juce::Font getPopupMenuFont() override { return editorFont (Base::getPopupMenuFont()); }
+    juce::Font getComboBoxFont (juce::ComboBox& box) override { return editorFont (Base::getComboBoxFont (box)); }
+    juce::Font getAlertWindowTitleFont() override { return editorFont (Base::getAlertWindowTitleFont()); }
+    juce::Font getAlertWindowMessageFont() override { return editorFont (Base::getAlertWindowMessageFont()); }
+    juce::Font getAlertWindowFont() override { return editorFont (Base::getAlertWindowFont()); }
+};
+
+class CustomLook : public EditorFontLook<juce::LookAndFeel_V4>
 {
 public:
     CustomLook();
@@ -51,18 +73,23 @@ public:
                           const juce::String& textToShow) override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isVertical,
                         int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown) override;
-
-    // The embedded family for every text the look sets.
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
-    juce::Font getLabelFont (juce::Label&) override;
-    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    juce::Font getPopupMenuFont() override;
-    juce::Font getAlertWindowTitleFont() override;
-    juce::Font getAlertWindowMessageFont() override;
-    juce::Font getAlertWindowFont() override;
 };
 
-class CustomLook2 : public juce::LookAndFeel_V3
+// While any of these lives (the editor holds one), every text drawn with JUCE's default
+// sans-serif font, also by components that set no look-and-feel of their own, is set in the
+// embedded family: a shared CustomLook is the default look-and-feel. The last one to go restores
+// JUCE's own. Message thread only.
+class EditorFontScope
+{
+public:
+    EditorFontScope();
+    ~EditorFontScope();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (EditorFontScope)
+};
+
+class CustomLook2 : public EditorFontLook<juce::LookAndFeel_V3>
 {
 public:
     CustomLook2();
@@ -79,11 +106,5 @@ public:
                                 float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
                                 juce::Slider&) override;
     int getSliderThumbRadius (juce::Slider&) override { return 15; }
-
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
-    juce::Font getLabelFont (juce::Label&) override;
-    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    juce::Font getPopupMenuFont() override;
-    juce::Font getComboBoxFont (juce::ComboBox&) override;
 };
 } // namespace quenrith

@@ -7,6 +7,14 @@
 // set its editor last chose in its `skinImages` slot, so closing and reopening an editor costs
 // nothing and sixteen instances share one decoded set. When the last holder lets go the pixels
 // are freed. Message thread only is not required: the registry is locked.
+//
+// A theme change, in the editor:
+//     const auto& skin = quenrith::useTheme (processor, theme);   // 0, 1, or anything: keep
+//     looks.applySkin (skin);                                     // EditorLooks.h
+//     tabButton.setImages (..., skin.tab (Id::oscTabs, i, false) /* normal, hover */, ...,
+//                          skin.tab (Id::oscTabs, i, true) /* down, on */);
+//     onOff.setImages (..., skin.cell (Id::oscOnOff, 0), ..., skin.cell (Id::oscOnOff, 1));
+//     panel images: skin[Id::oscPanel] and the others the layout table's pages name.
 
 #include <array>
 #include <memory>

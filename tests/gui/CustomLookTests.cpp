@@ -128,3 +128,21 @@ TEST (CustomLook, TextIsSetInTheEmbeddedFamily)
     EXPECT_EQ (look.getTypefaceForFont (juce::Font (12.0f, juce::Font::bold))->getStyle(),
                quenrith::fonts::typeface (quenrith::fonts::Face::bold)->getStyle());
 }
+
+TEST (CustomLook, EditorFontScopeSetsEveryDefaultFontWhileAnEditorLives)
+{
+    const auto family = quenrith::fonts::typeface (quenrith::fonts::Face::regular)->getName();
+    const auto plain = juce::Font (10.0f).getTypefacePtr()->getName();
+    {
+        quenrith::EditorFontScope first;
+        {
+            quenrith::EditorFontScope second;
+            EXPECT_EQ (juce::Font (10.0f).getTypefacePtr()->getName(), family);
+        }
+        // One editor closed, another still open.
+        EXPECT_EQ (juce::Font (11.0f).getTypefacePtr()->getName(), family);
+        EXPECT_EQ (juce::Font (11.0f, juce::Font::bold).getTypefacePtr()->getStyle(),
+                   quenrith::fonts::typeface (quenrith::fonts::Face::bold)->getStyle());
+    }
+    EXPECT_EQ (juce::Font (10.0f).getTypefacePtr()->getName(), plain);
+}

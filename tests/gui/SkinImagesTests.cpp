@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/look/EditorLooks.h"
 #include "gui/look/SkinSet.h"
 #include "processor/PluginProcessor.h"
 
@@ -199,4 +200,22 @@ TEST (SkinTheme, OtherThemeNumbersKeepTheCurrentSet)
         EXPECT_EQ (slot.get(), dark);
     }
     EXPECT_EQ (quenrith::useTheme (slot, skin::lightTheme).getTheme(), skin::lightTheme);
+}
+
+TEST (SkinTheme, LooksTakeTheirStripsFromTheSet)
+{
+    const auto dark = SkinSet::get (skin::darkTheme);
+    quenrith::EditorLooks looks;
+    looks.applySkin (*dark);
+    EXPECT_EQ (looks.general.knobStrip, (*dark)[Id::knobB]);
+    EXPECT_EQ (looks.mainKnobs.knobStrip, (*dark)[Id::knobA]);
+    EXPECT_EQ (looks.range.knobStrip, (*dark)[Id::smallKnob]);
+    EXPECT_EQ (looks.glide.knobStrip, (*dark)[Id::glideKnob]);
+    EXPECT_EQ (looks.toggles.thumbImage, (*dark)[Id::faderCap]);
+    EXPECT_EQ (looks.toggles.findColour (juce::ComboBox::textColourId), juce::Colour (0xFF6495ED));
+
+    quenrith::CustomLook effect, equaliser;
+    quenrith::applyEffectLooks (effect, equaliser, *dark);
+    EXPECT_EQ (effect.knobStrip, (*dark)[Id::knobB]);
+    EXPECT_EQ (equaliser.knobStrip.getHeight(), 2196);
 }

@@ -101,6 +101,18 @@ int main (int argc, char** argv)
                     return 1;
                 }
             }
+        for (int theme = 0; theme < skin::numThemes; ++theme)
+            for (bool options : { false, true })
+            {
+                const auto file = cwd.getChildFile (composeDir)
+                                      .getChildFile (juce::String ("window-") + skin::themeNames[theme]
+                                                     + (options ? "-options" : "-browser") + ".png");
+                if (! writePng (skinpaint::composeOverlay (theme, options), file))
+                {
+                    std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+                    return 1;
+                }
+            }
     }
     return 0;
 }

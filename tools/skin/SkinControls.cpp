@@ -177,9 +177,6 @@ void paintToggle (Canvas& c)
         }
         g.setColour (state == 1 ? c.pal.accent : c.pal.keyEdge);
         g.drawRoundedRectangle (r, 3.0f, 1.0f);
-        // A small indicator at the left end.
-        g.setColour (state == 1 ? c.pal.accent : c.pal.keyEdge);
-        g.fillRoundedRectangle (R (3.5f, 16.0f * (float) state + 5.5f, 3.0f, 5.0f), 1.0f);
     }
 }
 

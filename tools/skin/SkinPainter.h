@@ -110,4 +110,5 @@ juce::Image paintIcon (int size);
 // images and the layout table (one lower page shown).
 juce::Image contactSheet (float scale);
 juce::Image composeWindow (int theme, int lowerPage);
+juce::Image composeOverlay (int theme, bool options);
 } // namespace skinpaint

@@ -76,6 +76,17 @@ void paintBackground (Canvas& c)
     drawText (g, "QUENRITH", font (Weight::bold, 15.0f, 0.22f), R ((float) logo.x + 24.0f, cy - 8.0f, 140.0f, 16.0f),
               juce::Justification::centredLeft);
 
+    // Between a tab row and its page the window shows one row of background: make it the page's,
+    // so that an open tab runs into its page.
+    for (auto [x, y, w] : { std::tuple { 1.0f, 78.0f, 238.0f }, { 780.0f, 78.0f, 126.0f }, { 1.0f, 316.0f, 777.0f } })
+    {
+        g.setColour (c.pal.panel);
+        g.fillRect (R (x, y, w, 1.0f));
+        g.setColour (c.pal.edge);
+        g.fillRect (R (x, y, 1.0f, 1.0f));
+        g.fillRect (R (x + w - 1.0f, y, 1.0f, 1.0f));
+    }
+
     // The strip under the bottom edge of the window (the editor shows height - 23 rows).
     g.setColour (c.pal.chassis.darker (0.1f));
     g.fillRect (R (0, 568, (float) c.width, 23));
@@ -281,8 +292,11 @@ void paintBrowserPanel (Canvas& c)
     g.fillRect (R (0, (float) c.height - 1.0f, (float) c.width, 1.0f));
     g.setColour (juce::Colour (0x14FFFFFF));
     g.fillRect (R (0, 0, (float) c.width, 1.0f));
+    // Its screens sit on dark in both themes, so they take the dark theme's edges.
+    const auto darkPalette = Palette::forTheme (quenrith::skin::darkTheme);
+    Canvas screen { c.g, darkPalette, c.width, c.height, c.theme };
     for (auto* name : { "categories", "items", "search", "scrollBar" })
-        wellAt (c, p, name, juce::String (name) == "scrollBar" ? 1.0f : 0.0f);
+        wellAt (screen, p, name, juce::String (name) == "scrollBar" ? 1.0f : 0.0f);
     const auto cats = rect (find (p, "categories"));
     g.setColour (juce::Colour (0x1AFFFFFF));
     g.fillRect (R (cats.getRight() + 10.0f, 12.0f, 1.0f, (float) c.height - 24.0f));

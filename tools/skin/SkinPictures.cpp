@@ -198,11 +198,11 @@ void paintSpinner (Canvas& c)
     auto& g = c.g;
     for (int frame = 0; frame < 30; ++frame)
     {
-        const float cx = 64.0f, cy = 64.0f + 128.0f * (float) frame, r = 26.0f;
+        const float cx = 64.0f, cy = 64.0f + 128.0f * (float) frame, r = 30.0f;
         juce::Path ring;
         ring.addCentredArc (cx, cy, r, r, 0.0f, 0.0f, 2.0f * pi, true);
         g.setColour (juce::Colours::white.withAlpha (0.12f));
-        g.strokePath (ring, juce::PathStrokeType (4.0f));
+        g.strokePath (ring, juce::PathStrokeType (5.0f));
         const float head = 2.0f * pi * (float) frame / 30.0f;
         const int pieces = 12;
         for (int k = 0; k < pieces; ++k)
@@ -212,7 +212,7 @@ void paintSpinner (Canvas& c)
             juce::Path seg;
             seg.addCentredArc (cx, cy, r, r, 0.0f, a0, a1, true);
             g.setColour (accent.withAlpha (std::pow (1.0f - (float) k / (float) pieces, 1.6f)));
-            g.strokePath (seg, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved,
+            g.strokePath (seg, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved,
                                                      k == 0 ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
         }
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "SkinPainter.h"
+#include "gui/layout/LayoutBounds.h"
 
 namespace skinpaint
 {
@@ -319,7 +320,6 @@ juce::Image composeWindow (int theme, int lowerPage)
     }
     else if (lowerPage == 1)
     {
-        const auto& mp = *layout::findPage ("modulation");
         for (int s = 0; s < 8; ++s)
         {
             const auto r = abs ("modulation", ("slot" + juce::String (s)).toRawUTF8());
@@ -332,7 +332,6 @@ juce::Image composeWindow (int theme, int lowerPage)
             blue (s < 3 ? "FILTER CUTOFF" : "---", { r.getX() + 225, r.getY() + 2, 105, 20 });
             knobAt (Id::smallKnob, { r.getX() + 367, r.getY() + 2, 23, 23 }, s < 3 ? 0.6f : 0.0f);
         }
-        juce::ignoreUnused (mp);
         for (int n = 0; n < 4; ++n)
         {
             const auto r = abs ("modulation", ("modEnvTab" + juce::String (n)).toRawUTF8());
@@ -389,6 +388,75 @@ juce::Image composeWindow (int theme, int lowerPage)
         g.setColour (juce::Colour (0xFF46AFFF));
         g.strokePath (sine, juce::PathStrokeType (1.0f));
     }
+    return window;
+}
+
+juce::Image composeOverlay (int theme, bool options)
+{
+    auto window = composeWindow (theme, 0);
+    juce::Graphics g (window);
+    const auto overlay = paintImage (options ? Id::optionsPanel : Id::browserPanel, theme, 1.0f);
+    g.drawImageAt (overlay, 0, 57);
+    g.addTransform (juce::AffineTransform::translation (0.0f, 57.0f));
+    const auto& page = *layout::findPage (options ? "options" : "browser");
+    auto at = [&] (const char* name) { return layout::bounds (*layout::findEntry (page, name)).toFloat(); };
+
+    if (options)
+    {
+        // The options panel's own drawing: labels in black at 30 %, combo boxes in blue.
+        for (auto* name : { "qualityHeader", "romLabel", "waveLabel", "themeLabel" })
+        {
+            const auto& e = *layout::findEntry (page, name);
+            g.setColour (juce::Colour (0x4C000000));
+            drawText (g, e.caption, font (Weight::regular, 12.0f / 1.21f), at (name),
+                      juce::String (name) == "themeLabel" ? juce::Justification::centred : juce::Justification::centredLeft);
+        }
+        g.setColour (juce::Colour (0xFF46AFFF));
+        for (auto [name, text] : { std::pair { "romQuality", "Medium" }, { "waveQuality", "Medium" }, { "theme", "Dark" } })
+            drawText (g, text, font (Weight::regular, 10.0f / 1.21f), at (name).withTrimmedLeft (5.0f), juce::Justification::centredLeft);
+        drawText (g, "X", font (Weight::regular, 16.0f / 1.21f), at ("close"), juce::Justification::centred);
+        return window;
+    }
+
+    // The browser's own drawing: titles and counts in white, lists in pale text.
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    drawText (g, "Categories", font (Weight::regular, 16.0f / 1.21f), at ("categoriesTitle"), juce::Justification::centred);
+    drawText (g, "24/131", font (Weight::regular, 12.0f / 1.21f), at ("count"), juce::Justification::centred);
+    g.setColour (juce::Colour (0x7F000000));
+    g.fillRect (at ("close"));
+    g.setColour (juce::Colours::white);
+    drawText (g, "X", font (Weight::regular, 12.0f / 1.21f), at ("close"), juce::Justification::centred);
+    g.setColour (juce::Colour (0x33000000));
+    g.fillRect (at ("search"));
+    const auto cats = at ("categories"), items = at ("items");
+    const char* names[] = { "All", "Bass", "Keys", "Lead", "Pad", "Pluck", "Sequence" };
+    const auto listFont = font (Weight::regular, 10.0f / 1.21f);
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto row = R (cats.getX(), cats.getY() + 20.0f * (float) i, cats.getWidth(), 20.0f);
+        if (i == 4)
+        {
+            g.setColour (juce::Colour (0x19FFFFFF));
+            g.fillRect (row);
+        }
+        g.setColour (juce::Colour (0xFFC8C8DC));
+        drawText (g, names[i], listFont, row.withTrimmedLeft (5.0f), juce::Justification::centredLeft);
+    }
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto cell = R (items.getX() + items.getWidth() * 0.25f * (float) (i / 9), items.getY() + 20.0f * (float) (i % 9),
+                             items.getWidth() * 0.25f, 20.0f);
+        if (i == 3)
+        {
+            g.setColour (juce::Colour (0x19FFFFFF));
+            g.fillRect (cell);
+        }
+        g.setColour (juce::Colour (0xFFC8C8DC));
+        drawText (g, "Pad " + juce::String (i + 1), listFont, cell.withTrimmedLeft (5.0f), juce::Justification::centredLeft);
+    }
+    const auto bar = at ("scrollBar");
+    g.setColour (juce::Colour (0x33FFFFFF));
+    g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * 0.4f), 2.5f);
     return window;
 }
 } // namespace skinpaint
