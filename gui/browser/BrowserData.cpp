@@ -1,5 +1,8 @@
 #include "gui/browser/BrowserData.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace quenrith::browserdata
 {
 namespace
@@ -31,6 +34,25 @@ bfData presetEntry (const FileFacts& f, const TagLookup& tagsOf)
     return { f.name, f.path, f.folder, tagsOf != nullptr ? tagsOf (f.name) : juce::StringArray() };
 }
 } // namespace
+
+TagLookup indexTags (const juce::var& presetDatabase)
+{
+    auto index = std::make_shared<std::unordered_map<juce::String, juce::String>>();
+    if (auto* entries = presetDatabase.getArray())
+    {
+        index->reserve ((size_t) entries->size());
+        for (const auto& e : *entries)
+            if (auto* pair = e.getArray(); pair != nullptr && pair->size() >= 2)
+                index->emplace ((*pair)[0].toString().toLowerCase(), (*pair)[1].toString()); // keeps the first
+    }
+    return [index] (const juce::String& name)
+    {
+        const auto found = index->find (name.toLowerCase());
+        if (found == index->end() || found->second.isEmpty())
+            return juce::StringArray();
+        return juce::StringArray::fromTokens (found->second, ",", "");
+    };
+}
 
 void addCategory (juce::StringArray& categories, const juce::String& folder)
 {

@@ -29,6 +29,11 @@ void populate (const DataList& list, BrowserGUI& browser, MenuEntries& menus, co
 // the three category lists in natural order ignoring case.
 void updatePresets (const DataList& list, BrowserGUI& browser, const TagLookup& tagsOf);
 
+// getPresetTags over a copy of the preset database ([name, tags] pairs), answered from an index
+// built once: the first entry whose name equals ignoring case, its tag text split at ",". Filling
+// the browser asks once per preset, which would otherwise walk the database each time.
+TagLookup indexTags (const juce::var& presetDatabase);
+
 // Adds a folder to a category list unless an entry equals it ignoring case.
 void addCategory (juce::StringArray& categories, const juce::String& folder);
 } // namespace quenrith::browserdata

@@ -163,19 +163,74 @@ BrowserGUI::Filter BrowserGUI::parseFilter (const juce::String& filter)
     return result;
 }
 
-bool BrowserGUI::containsWords (const juce::String& text, juce::StringArray words)
+bool BrowserGUI::matchesUpperWords (const juce::String& upperText, const juce::StringArray& upperWords)
 {
-    words.removeDuplicates (true);
-    if (words.isEmpty())
+    if (upperWords.isEmpty())
         return false;
 
     int found = 0;
-    for (const auto& word : words)
-        if (word.isEmpty() || text.containsIgnoreCase (word))
+    for (const auto& word : upperWords)
+        if (word.isEmpty() || upperText.contains (word))
             ++found;
 
     // Up to five words must all occur; from six on, one may be missing.
-    return (float) found / (float) words.size() > 0.8f;
+    return (float) found / (float) upperWords.size() > 0.8f;
+}
+
+namespace
+{
+// Words in capitals without duplicates (equal ignoring case).
+juce::StringArray upperWordsOf (juce::StringArray words)
+{
+    for (auto& w : words)
+        w = w.toUpperCase();
+    words.removeDuplicates (false);
+    return words;
+}
+
+bool sameText (const juce::String& a, const juce::String& b) noexcept
+{
+    // Strings sharing one buffer hold the same text; the cache's copy keeps it from changing.
+    return a.getCharPointer() == b.getCharPointer();
+}
+
+bool sameTexts (const juce::StringArray& a, const juce::StringArray& b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (! sameText (a[i], b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool BrowserGUI::containsWords (const juce::String& text, juce::StringArray words)
+{
+    return matchesUpperWords (text.toUpperCase(), upperWordsOf (std::move (words)));
+}
+
+const std::vector<BrowserGUI::SearchKey>& BrowserGUI::searchKeysOf (int m)
+{
+    const auto& list = listOfMode (m);
+    auto& keys = searchKeys[m];
+    keys.resize ((size_t) list.size());
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& item = list.getReference (i);
+        auto& key = keys[(size_t) i];
+        if (! sameText (key.name, item.name))
+        {
+            key.name = item.name;
+            key.upperName = item.name.toUpperCase();
+        }
+        if (! sameTexts (key.tags, item.tags))
+        {
+            key.tags = item.tags;
+            key.upperTags = item.tags.joinIntoString (",").toUpperCase();
+        }
+    }
+    return keys;
 }
 
 void BrowserGUI::addUniqueCat (juce::String category, int, juce::String prefix)
@@ -221,18 +276,24 @@ void BrowserGUI::setMode (int newMode, juce::String filter)
     else
     {
         const auto parsed = parseFilter (filter);
-        const auto words = juce::StringArray::fromTokens (parsed.title, " ", "");
+        const auto words = upperWordsOf (juce::StringArray::fromTokens (parsed.title, " ", ""));
         const bool hasTitle = parsed.title.isNotEmpty();
         const bool hasCategory = parsed.category.isNotEmpty();
+        const auto& keys = searchKeysOf (mode);
 
-        for (const auto& item : workingList)
+        for (int i = 0; i < workingList.size(); ++i)
         {
-            const bool inCategory = ! hasCategory || item.category.equalsIgnoreCase (parsed.category);
-            if (! inCategory)
+            const auto& item = workingList.getReference (i);
+            if (hasCategory && ! item.category.equalsIgnoreCase (parsed.category))
                 continue;
-            if (hasTitle && ! containsWords (item.name, words)
-                && ! (item.tags.size() > 0 && containsWords (item.tags.joinIntoString (","), words)))
-                continue;
+            if (hasTitle)
+            {
+                // The working list is a copy of the mode's list, so the keys line up with it.
+                const auto& key = keys[(size_t) i];
+                if (! matchesUpperWords (key.upperName, words)
+                    && ! (key.tags.size() > 0 && matchesUpperWords (key.upperTags, words)))
+                    continue;
+            }
             itemList.AddList (item.name, item.path, item.category);
         }
     }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 #include "gui/browser/BrowserTypes.h"
 #include "gui/browser/cList.h"
@@ -157,6 +158,18 @@ private:
     juce::Colour textColour { 0xffc8c8dcu };
     juce::String loadedPaths[kNumSlots], loadedNames[kNumSlots];
     quenrith::controls::CachedFont countFont { 12.0f }, titleFont { 16.0f };
+
+    // Search keys of a mode's items: name and joined tags in capitals, which is how the
+    // framework compares ignoring case. Rebuilt entry by entry when an item's texts change.
+    struct SearchKey
+    {
+        juce::String name;
+        juce::StringArray tags;
+        juce::String upperName, upperTags;
+    };
+    std::vector<SearchKey> searchKeys[3];
+    const std::vector<SearchKey>& searchKeysOf (int m);
+    static bool matchesUpperWords (const juce::String& upperText, const juce::StringArray& upperWords);
 
     juce::Array<bfData>& listOfMode (int m);
     juce::StringArray& categoriesOfMode (int m);
