@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 // Small pieces the control family shares.
 namespace quenrith::controls
 {

@@ -1,4 +1,5 @@
 #include "gui/controls/ZorSlider.h"
+#include "gui/look/CustomLook.h"
 #include "tests/gui/controls/ControlTestSupport.h"
 
 using namespace quenrith;
@@ -255,4 +256,31 @@ TEST_F (ZorSliderTest, BarSlidersDrawThemselves)
     horizontal.setValue (0.5, juce::dontSendNotification);
     auto image = paintToImage (horizontal);
     EXPECT_GT (image.getPixelAt (25, 1).getRed(), image.getPixelAt (75, 1).getRed()); // bar on the left half
+}
+
+TEST_F (ZorSliderTest, DrawnByCustomLookItShowsTheFrameOfItsParameter)
+{
+    // A strip of 61 frames of 4 x 4, frame k in grey level 4k.
+    juce::Image strip (juce::Image::ARGB, 4, 4 * 61, true);
+    {
+        juce::Graphics g (strip);
+        for (int k = 0; k < 61; ++k)
+        {
+            g.setColour (juce::Colour::greyLevel ((float) (4 * k) / 255.0f));
+            g.fillRect (0, 4 * k, 4, 4);
+        }
+    }
+    CustomLook look;
+    look.knobStrip = strip;
+    ZorSlider knob (cutoff);
+    knob.setLookAndFeel (&look);
+    knob.setBounds (0, 0, 4, 4);
+
+    for (auto [value, frame] : { std::pair { 0.0f, 0 }, { 0.5f, 30 }, { 1.0f, 60 } })
+    {
+        cutoff.setValueNotifyingHost (value); // elsewhere
+        knob.followParameter();               // the knob's next tick
+        EXPECT_EQ (paintToImage (knob).getPixelAt (2, 2).getRed(), 4 * frame) << value;
+    }
+    knob.setLookAndFeel (nullptr);
 }
