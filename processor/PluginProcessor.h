@@ -123,7 +123,8 @@ public:
     juce::Array<double> getWave (const juce::String& name) const;
     void setWaveSamples (int id, const juce::Array<float>& samples);
     static juce::Array<double> loadZVW (const juce::String& path);
-    // Appends a ".zvw" file entry (the editor's wave menus number them 100 + data-list position).
+    // Adds a ".zvw" file entry (the editor's wave menus number them 100 + data-list position), or
+    // points the entry with that id at the path.
     void addWaveFile (int id, const juce::String& path);
 
     // Sample-player increment for a note on oscillator `oscIndex` (0..5): key = glideNote when not
