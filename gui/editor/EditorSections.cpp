@@ -2,12 +2,14 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/BrowserSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
 #include "gui/editor/MasterSection.h"
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
+#include "gui/editor/WaveMenuSection.h"
 
 using namespace quenrith;
 
@@ -19,6 +21,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
     {
         case SectionStage::browser:
             // The preset browser and the lists it fills.
+            addSection<BrowserSection>();
 
             break;
 
@@ -31,6 +34,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<MasterSection>();
 
             // The oscillators' wave menus.
+            addSection<WaveMenuSection>();
 
             // The oscillators' wave views.
 
