@@ -74,6 +74,10 @@ public:
     // The item the editor last loaded in a mode (its path, or its name when the path is unknown):
     // reinstateSelections highlights it when it is in the list.
     void setLoadedItem (int forMode, const juce::String& path, const juce::String& name);
+    juce::String getLoadedName (int forMode) const
+    {
+        return juce::isPositiveAndBelow (forMode, kNumSlots) ? loadedNames[forMode] : juce::String();
+    }
 
     // "shown/all": the items in the grid over the items of the mode.
     juce::String getCountText() const

@@ -95,10 +95,18 @@ void BrowserSection::restoreSelectionsFromProcessor()
 void BrowserSection::constructionFinished()
 {
     restoreSelectionsFromProcessor();
-    // A new editor knows the loaded preset by its name only.
-    browser.setLoadedItem (BrowserGUI::kPresetMode, {}, processor.presetName);
+    refreshFromProcessor();
     browser.reinstateSelections();
     browser.setVisible (false);
+}
+
+// A preset loaded by other means than the browser (a new editor, the Load button, the host) is
+// known by the name the editor shows.
+void BrowserSection::refreshFromProcessor()
+{
+    const auto shown = editor.getPresetNameShown();
+    if (shown != browser.getLoadedName (BrowserGUI::kPresetMode))
+        browser.setLoadedItem (BrowserGUI::kPresetMode, {}, shown);
 }
 
 void BrowserSection::applyTheme (const SkinSet& skin)

@@ -43,6 +43,7 @@ public:
     void constructionFinished() override;
     void applyTheme (const SkinSet&) override;
     void tick() override;
+    void refreshFromProcessor() override;
     void dataDirectoryChanged() override;
     void presetListChanged() override;
 
