@@ -9,7 +9,9 @@
 #include "gui/editor/MasterSection.h"
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
+#include "gui/editor/WaveEditorSection.h"
 #include "gui/editor/WaveMenuSection.h"
+#include "gui/editor/WaveViewSection.h"
 
 using namespace quenrith;
 
@@ -37,6 +39,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<WaveMenuSection>();
 
             // The oscillators' wave views.
+            addSection<WaveViewSection>();
 
             // Lower page 0: effects.
 
@@ -46,6 +49,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             // Lower page 2: arpeggiator.
 
             // Lower page 3: wave editor.
+            addSection<WaveEditorSection>();
 
             break;
 

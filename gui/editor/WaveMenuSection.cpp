@@ -2,6 +2,8 @@
 
 #include "gui/editor/BrowserSection.h"
 #include "gui/editor/PluginEditor.h"
+#include "gui/editor/WaveEditorSection.h"
+#include "gui/editor/WaveViewSection.h"
 #include "gui/look/SkinSet.h"
 #include "processor/PluginProcessor.h"
 
@@ -125,8 +127,10 @@ void WaveMenuSection::applyMenuChoice (int k, int id)
     if (id == cMenu::kBrowseId)
     {
         browserSection.showForOscillator (k);
+        return;
     }
-    else if (id < 1)
+
+    if (id < 1)
     {
         const int p = id + 5;
         waveName = juce::isPositiveAndBelow (p, 5) ? juce::String (kShapeNames[p]) : juce::String();
@@ -144,9 +148,11 @@ void WaveMenuSection::applyMenuChoice (int k, int id)
             const juce::ScopedLock sl (processor.getPresetLock());
             processor.applyOscillatorSource (k);
         }
-        editor.getLowerTabs().select (ZorvaneV2AudioProcessorEditor::kWaveEditorPage);
-        if (onCustomWavetableChosen != nullptr)
-            onCustomWavetableChosen (k);
+        // The wave editor opens on this oscillator's wave.
+        if (auto* waveEditor = editor.findSection<WaveEditorSection>())
+            waveEditor->editSource (k);
+        else
+            editor.getLowerTabs().select (ZorvaneV2AudioProcessorEditor::kWaveEditorPage);
     }
     else if (data.id == id)
     {
@@ -160,8 +166,22 @@ void WaveMenuSection::applyMenuChoice (int k, int id)
         else if (file.getFileExtension().equalsIgnoreCase (".zi2"))
         {
             loadSampleInstrument (k, file.getFileName());
+            return;
         }
     }
+    else
+    {
+        return;
+    }
+
+    // The oscillator's view shows its new wave at once.
+    renderWavetables();
+}
+
+void WaveMenuSection::renderWavetables()
+{
+    if (auto* views = editor.findSection<WaveViewSection>())
+        views->renderWavetables();
 }
 
 // Instruments are swapped with the voices stopped: the timer and the synth pause meanwhile.
@@ -178,8 +198,7 @@ void WaveMenuSection::loadSampleInstrument (int k, const juce::String& fileName)
     }
 
     processor.synthSuspended = false;
-    if (renderWavetables != nullptr)
-        renderWavetables();
+    renderWavetables();
     editor.startTimer (ZorvaneV2AudioProcessorEditor::kTimerMs);
 }
 

@@ -24,11 +24,6 @@ public:
     // Applies menu id `id` to oscillator k (what the menu's message asks for).
     void applyMenuChoice (int k, int id);
 
-    // The custom wavetable was chosen on oscillator k: the wave editor's section shows it.
-    std::function<void (int osc)> onCustomWavetableChosen;
-    // The oscillators' wave views are to be drawn again (after an instrument load).
-    std::function<void()> renderWavetables;
-
     void applyTheme (const SkinSet&) override;
     void refreshFromProcessor() override;
     void dataDirectoryChanged() override;
@@ -41,5 +36,6 @@ private:
     void loadFromBrowser();
     void fillMenu (cMenu& menu);
     void loadSampleInstrument (int k, const juce::String& fileName);
+    void renderWavetables();
 };
 } // namespace quenrith
