@@ -89,14 +89,15 @@ protected:
         FAIL() << "no category " << name;
     }
 
-    // Lets a preset load started by the editor finish and the editor's timer take it in (the
-    // progress area shows from the start of the load to the end of the refresh).
+    // Lets a preset load started by the editor finish, then runs the timer step that takes it in
+    // (the tests' editor has its timer stopped).
     void finishLoad()
     {
-        ASSERT_TRUE (guitest::runUntil ([&] {
-            return ! editor->getProgressArea().isVisible()
-                   && processor->loadState.load() == ZorvaneV2AudioProcessor::Idle;
-        }, 10000));
+        ASSERT_TRUE (guitest::runUntil ([&] { return processor->loadState.load() == ZorvaneV2AudioProcessor::Loaded; }, 10000));
+        editor->skipDataDirectoryCheck();
+        editor->timerCallback();
+        EXPECT_EQ (processor->loadState.load(), ZorvaneV2AudioProcessor::Idle);
+        EXPECT_FALSE (editor->getProgressArea().isVisible());
     }
 
     juce::File factoryFile (const char* relative) { return factoryData().getChildFile (relative); }
@@ -268,12 +269,16 @@ TEST_F (BrowserEditorTest, APresetChosenInTheBrowserSoundsLikeADirectLoad)
 
     // Next loads the following preset of the category; at the last one it stays.
     const int count = grid.getNumRows();
-    for (int i = 0; i < count + 2; ++i)
+    for (int i = 0; i < count; ++i)
     {
         editor->getNextButton().triggerClick();
         settle();
-        finishLoad();
+        if (editor->getProgressArea().isVisible())
+            finishLoad();
     }
+    editor->getNextButton().triggerClick();
+    settle();
+    EXPECT_FALSE (editor->getProgressArea().isVisible()) << "no load past the last preset";
     EXPECT_EQ (editor->getPresetNameShown(), grid.getRow (count - 1)->name);
     EXPECT_EQ (processor->browserItemSelections[1], count - 1);
 
