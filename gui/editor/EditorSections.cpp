@@ -3,6 +3,7 @@
 #include "gui/editor/PluginEditor.h"
 
 #include "gui/editor/BrowserSection.h"
+#include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
@@ -42,6 +43,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<WaveViewSection>();
 
             // Lower page 0: effects.
+            addSection<EffectsSection>();
 
             // Lower page 1: modulation.
             addSection<ModulationSection>();
