@@ -78,3 +78,34 @@ TEST (ArpInProcessor, RunsOnlyWhenFullyOnAtTheHostTempo)
         }
     }
 }
+
+// A request from another thread releases every sounding note at the next block, on any channel,
+// with the keys still down as far as the host knows; the release tails then end.
+TEST (ArpInProcessor, AllNotesOffRequestReleasesEverySoundingNote)
+{
+    ZorvaneV2AudioProcessor p;
+    p.loadState = ZorvaneV2AudioProcessor::Idle;
+    OfflineRender render (p, 44100.0, 256);
+
+    juce::MidiBuffer keys;
+    keys.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+    keys.addEvent (juce::MidiMessage::noteOn (16, 64, (juce::uint8) 127), 0);
+    const auto held = render.render (keys, 4096);
+    EXPECT_GT (measure (held.audio).peak[0], 0.01f);
+
+    auto active = [&p] {
+        int n = 0;
+        for (int i = 0; i < p.synth.getNumVoices(); ++i)
+            n += p.synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ (active(), 2);
+    render.render ({}, 4096);
+    ASSERT_EQ (active(), 2); // held notes keep sounding without the request
+
+    p.requestAllNotesOff();
+    render.render ({}, 44100 * 3);
+    EXPECT_EQ (active(), 0);
+    const auto after = render.render ({}, 4096);
+    EXPECT_LT (measure (after.audio).peak[0], 1e-4f);
+}
