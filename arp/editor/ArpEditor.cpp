@@ -94,6 +94,9 @@ void ArpEditor::setNotes (const juce::Array<ArpNote>& list)
     for (const auto& e : notes)
         lowest = juce::jmin (lowest, e.note);
     lowestNote = juce::jlimit (0.0, kMaxLowestNote, (double) lowest);
+    // The view glides to a new clip only where someone watches it.
+    if (! isShowing())
+        drawnLowest = lowestNote;
     showViewOnBars();
 
     if (notes.isEmpty())

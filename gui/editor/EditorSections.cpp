@@ -2,6 +2,7 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/ArpSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
@@ -40,6 +41,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<ModulationSection>();
 
             // Lower page 2: arpeggiator.
+            addSection<ArpSection>();
 
             // Lower page 3: wave editor.
 
