@@ -272,6 +272,10 @@ public:
 
     std::atomic<int> romQuality { 1 }, waveQuality { 1 };
 
+    // Renders every voice sample by sample with the exact per-sample arithmetic, one voice after
+    // the other: the reference that the faster forms are measured against (the golden renders).
+    std::atomic<bool> exactRendering { false };
+
     // Copies waveQuality into the wave oscillators' table interpolation and romQuality into their
     // sample players.
     void applyQuality() noexcept;

@@ -73,9 +73,10 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
     if (force || low != o.shelvedLow)
     {
+        // Both sides get the same design: computed once.
         const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-        for (auto* b : { &o.lowL, &o.lowR })
-            b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowL.set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowR.copyDesign (o.lowL);
         o.lowFlat = lo == 0.0;
         if (o.lowFlat)
         {
@@ -86,8 +87,8 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     if (force || high != o.shelvedHigh)
     {
         const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
-        for (auto* b : { &o.highL, &o.highR })
-            b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highL.set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highR.copyDesign (o.highL);
         o.highFlat = hi == 1.0;
         if (o.highFlat)
         {
@@ -151,7 +152,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
 
         const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
         o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
-        o.stackR.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
+        o.stackR.copyDesign (o.stackL);
     }
 
     envStates[0].noteOn (vel);
@@ -309,6 +310,7 @@ void ZorVoice::beginBlock() noexcept
     for (int k = 0; k < 4; ++k)
         bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
     matrixIdle = ! processor.modMatrix.anyRouted();
+    exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
 
     bp.glide = param (Param::GLIDE);
@@ -478,17 +480,25 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         // d. Unison stack.
         if (detune > 0.0)
         {
-            const int n = o.state.unisonCount;
-            const bool sample = osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded();
-            const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
-                                             ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
-                                             : nullptr;
-            advanceUnisonPhases (o, n, detune);
-            for (int k = 0; zone != nullptr && k < n; ++k)
+            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
+            double stackL = 0.0, stackR = 0.0;
+            if (! exact && osc.getSourceType() == Oscillator::kBasic && osc.isActive())
             {
-                const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                if (zone != nullptr)
+                // Basic shapes: phases advanced and the stack read in one vector pass.
+                osc.basic.advanceAndAddStack (o.state, o.ratios.ratio.data(), UnisonTables::kMaxRatios, detune, osc.getFmAmount() > 0.0,
+                                              (double) o.state.unisonWidth, stackL, stackR);
+            }
+            else
+            {
+                const int n = o.state.unisonCount;
+                const bool sample = osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded();
+                const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
+                                                 ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
+                                                 : nullptr;
+                advanceUnisonPhases (o, n, detune);
+                for (int k = 0; zone != nullptr && k < n; ++k)
                 {
+                    const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
                     for (int c = 0; c < 2; ++c)
                     {
                         const auto& ch = zone->channel[c];
@@ -498,11 +508,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
                             pos -= (ch.loopEnd - ch.loopStart);
                     }
                 }
+                osc.cycleDetune (o.state, stackL, stackR);
             }
-
-            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
-            double stackL = 0.0, stackR = 0.0;
-            osc.cycleDetune (o.state, stackL, stackR);
 
             const double mix = bp.osc[(size_t) i][kUniMix];
             stackL = o.stackL.process (stackL * mix);
@@ -540,9 +547,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
-    // 8. Filters.
-    const double fl = filters[0].process (sumL, fs);
-    const double fr = filters[1].process (sumR, fs);
+    // 8. Filters. Both sides have the same settings: the right one takes the left one's design.
+    filters[0].apply (fs);
+    filters[1].applyLike (filters[0], fs);
+    const double fl = filters[0].processApplied (sumL);
+    const double fr = filters[1].processApplied (sumR);
 
     // 9. Master pan and gain.
     const double masterPan = poolRamp (kPanDest, targets.masterPan);
@@ -578,8 +587,9 @@ void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept
 }
 
 template <typename Sample>
-void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples)
+void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples, bool deferHeld)
 {
+    heldRun.pending = false;
     if (haltRequest.exchange (false))
     {
         endNote();
@@ -597,7 +607,8 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
         // Once the block's targets are held, the rest of it may take the steady path.
         if (targetsKept && settleSteady())
         {
-            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end))
+            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end,
+                                deferHeld && stereo))
                 endNote();
             return;
         }
@@ -617,5 +628,7 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
     }
 }
 
-void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n); }
-void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n); }
+template void ZorVoice::render<float> (juce::AudioBuffer<float>&, int, int, bool);
+
+void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n, false); }
+void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n, false); }

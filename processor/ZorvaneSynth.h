@@ -63,6 +63,10 @@ public:
     using juce::Synthesiser::lock;
 
 protected:
+    // The voices of one sub-block: see ZorVoice::renderVoices. Double buffers keep the framework's.
+    using juce::Synthesiser::renderVoices;
+    void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+
     // The framework's stealing rules without its per-call list on the heap (this runs on the
     // audio thread for every note that finds all voices busy).
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,

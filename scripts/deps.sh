@@ -14,6 +14,12 @@ QUENRITH_PACKAGES=(
     lilv-utils desktop-file-utils dpkg-dev binutils file
 )
 
+# `scripts/deps.sh --peers` adds the other synthesizers that `quenrith-bench --peers` measures
+# against (their Debian LV2 plug-ins); the tests and CI do not need them.
+if [ "${1:-}" = "--peers" ]; then
+    QUENRITH_PACKAGES+=(synthv1-lv2 calf-plugins)
+fi
+
 missing=()
 for p in "${QUENRITH_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

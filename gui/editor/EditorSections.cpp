@@ -9,6 +9,8 @@
 #include "gui/editor/MasterSection.h"
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
+#include "gui/editor/WaveEditorSection.h"
+#include "gui/editor/WaveViewSection.h"
 
 using namespace quenrith;
 
@@ -34,6 +36,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             // The oscillators' wave menus.
 
             // The oscillators' wave views.
+            addSection<WaveViewSection>();
 
             // Lower page 0: effects.
 
@@ -44,6 +47,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<ArpSection>();
 
             // Lower page 3: wave editor.
+            addSection<WaveEditorSection>();
 
             break;
 

@@ -82,6 +82,8 @@ public:
     void changeTheme (int theme);
     // Re-opens the tabs the processor recorded.
     void reinstateTabs();
+    // Redraws the oscillators' wave views from the processor (WaveViewSection.cpp).
+    void renderWavetables();
     // Loads a preset file in the background behind the progress area; the timer's Loaded refresh
     // ends it. `shownName` is what the preset button shows afterwards (the file name when empty).
     void loadPresetLoud (const juce::File& file, const juce::String& shownName = {});
