@@ -11,7 +11,7 @@ QUENRITH_PACKAGES=(
     libxrandr-dev libxrender-dev lv2-dev
     googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont fluidsynth fluid-soundfont-gm
     clang libclang-rt-14-dev locales fonts-inter
-    lilv-utils desktop-file-utils dpkg-dev binutils file
+    lilv-utils desktop-file-utils dpkg-dev binutils file xdotool imagemagick
 )
 
 # `scripts/deps.sh --peers` adds the other synthesizers that `quenrith-bench --peers` measures

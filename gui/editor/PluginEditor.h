@@ -197,6 +197,8 @@ public:
     // that paint the editor without a user to ask).
     bool isDataCheckDone() const noexcept { return dataCheckDone; }
     void skipDataDirectoryCheck() noexcept { dataCheckDone = true; }
+    // How long the wait screen stays up before and after importing a new data directory (ms).
+    int importPauseMs = 1000;
 
 private:
     ZorvaneV2AudioProcessor& zorProcessor;

@@ -1,19 +1,27 @@
 // quenrith-plugin-check: loads a built VST3 or LV2 plug-in the way a DAW does and prints what a
 // host sees: one line per parameter (index, name, default real value as text, default position),
 // and the peak of a note played on a fresh instance.
+//
+// With --editor it instead opens the plug-in's editor in a window while audio renders on another
+// thread, and takes commands on its standard input, one per line, answering each on its output:
+//   open   shows the editor in a window; answers "editor X Y W H" (its place on the screen)
+//   close  closes the window and deletes the editor; answers "closed"
+//   quit   stops the audio and ends; answers "bye"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <iostream>
+#include <thread>
 
-int main (int argc, char** argv)
+namespace
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    if (argc < 3)
-    {
-        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI)" << std::endl;
-        return 2;
-    }
-
-    const juce::String kind (argv[1]), where (argv[2]);
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& kind, const juce::String& where)
+{
     std::unique_ptr<juce::AudioPluginFormat> format;
     if (kind == "vst3")
         format = std::make_unique<juce::VST3PluginFormat>();
@@ -22,7 +30,7 @@ int main (int argc, char** argv)
     else
     {
         std::cerr << "unknown format " << kind << std::endl;
-        return 2;
+        return {};
     }
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -39,21 +47,22 @@ int main (int argc, char** argv)
     if (found.isEmpty())
     {
         std::cerr << "no plug-in found at " << where << std::endl;
-        return 1;
+        return {};
     }
 
     juce::String error;
     auto instance = format->createInstanceFromDescription (*found[0], 44100.0, 512, error);
     if (instance == nullptr)
-    {
         std::cerr << "could not load: " << error << std::endl;
-        return 1;
-    }
+    return instance;
+}
 
-    std::cout << "name\t" << instance->getName() << "\n";
-    std::cout << "accepts_midi\t" << (instance->acceptsMidi() ? 1 : 0) << "\n";
-    std::cout << "outputs\t" << instance->getTotalNumOutputChannels() << "\n";
-    const auto& params = instance->getParameters();
+int describe (juce::AudioPluginInstance& instance)
+{
+    std::cout << "name\t" << instance.getName() << "\n";
+    std::cout << "accepts_midi\t" << (instance.acceptsMidi() ? 1 : 0) << "\n";
+    std::cout << "outputs\t" << instance.getTotalNumOutputChannels() << "\n";
+    const auto& params = instance.getParameters();
     std::cout << "parameters\t" << params.size() << "\n";
     for (int i = 0; i < params.size(); ++i)
     {
@@ -63,21 +72,210 @@ int main (int argc, char** argv)
     }
 
     // A short render proves the instance runs, and whether a fresh one sounds on its first key.
-    instance->prepareToPlay (44100.0, 512);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), 512);
+    instance.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     float peak = 0.0f;
     for (int b = 0; b < 8; ++b)
     {
         buffer.clear();
-        instance->processBlock (buffer, midi);
+        instance.processBlock (buffer, midi);
         midi.clear();
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     }
-    instance->releaseResources();
+    instance.releaseResources();
     std::cout << "rendered\t1\n";
     std::cout << "peak\t" << juce::String (peak, 6) << "\n";
     return 0;
+}
+
+//==============================================================================
+// Without a window manager some atoms a window set-up names do not exist, and the request fails
+// with BadAtom; Xlib's default handler would end the process. The failed request changes nothing
+// that matters here, so errors are reported and otherwise ignored, as JUCE's own applications do.
+int ignoreXError (Display*, XErrorEvent* e)
+{
+    std::cerr << "X error " << (int) e->error_code << " (request " << (int) e->request_code << ") ignored" << std::endl;
+    return 0;
+}
+
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    HostWindow() : juce::DocumentWindow ("Plug-in editor", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+    }
+    void closeButtonPressed() override {}
+};
+
+// Plays a chord, lets it go and plays it again, for as long as the session runs.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : instance (p)
+    {
+        instance.prepareToPlay (44100.0, 512);
+        thread = std::thread ([this] { run(); });
+    }
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+        instance.releaseResources();
+    }
+    int blocks() const noexcept { return rendered.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; running; ++block)
+        {
+            midi.clear();
+            const int phase = block % 200;
+            for (int note : { 48, 55, 60, 64 })
+            {
+                if (phase == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                else if (phase == 150)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            }
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+            ++rendered;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::atomic<int> rendered { 0 };
+    std::thread thread;
+};
+
+int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind)
+{
+    XSetErrorHandler (ignoreXError);
+    if (! instance.hasEditor())
+    {
+        std::cerr << "the plug-in has no editor" << std::endl;
+        return 1;
+    }
+
+    AudioThread audio (instance);
+    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    // Commands arrive on a reader thread; the message thread carries them out between turns of
+    // its loop.
+    std::mutex lock;
+    std::deque<juce::String> commands;
+    std::atomic<bool> inputEnded { false };
+    std::thread reader ([&] {
+        std::string line;
+        while (std::getline (std::cin, line))
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            commands.push_back (juce::String (line).trim());
+        }
+        inputEnded = true;
+    });
+
+    juce::int64 reportAt = 0, nudgeAt = 0;
+    for (bool done = false; ! done;)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        // JUCE's LV2 host embeds the plug-in's window in a window of its own, which it sizes when
+        // its editor is resized; a view embedded after the last resize (on a reopen) stays in a
+        // 1 x 1 window. Resizing a few times while the view appears puts it right.
+        if (kind == "lv2" && editor != nullptr && reportAt != 0 && juce::Time::currentTimeMillis() >= nudgeAt)
+        {
+            nudgeAt += 250;
+            const auto size = editor->getBounds();
+            editor->setSize (size.getWidth(), size.getHeight() - 1);
+            editor->setSize (size.getWidth(), size.getHeight());
+        }
+
+        // Report the editor's place once the window and the plug-in's view have appeared.
+        if (reportAt != 0 && juce::Time::currentTimeMillis() >= reportAt && editor != nullptr)
+        {
+            reportAt = 0;
+            const auto r = editor->getScreenBounds();
+            std::cout << "editor " << r.getX() << " " << r.getY() << " " << r.getWidth() << " " << r.getHeight()
+                      << " blocks " << audio.blocks() << std::endl;
+        }
+
+        juce::String command;
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            if (! commands.empty())
+            {
+                command = commands.front();
+                commands.pop_front();
+            }
+            else if (inputEnded)
+                command = "quit";
+        }
+
+        if (command == "open" && window == nullptr)
+        {
+            editor.reset (instance.createEditorIfNeeded());
+            if (editor == nullptr)
+            {
+                std::cout << "no editor" << std::endl;
+                continue;
+            }
+            window = std::make_unique<HostWindow>();
+            window->setContentNonOwned (editor.get(), true);
+            window->setTopLeftPosition (60, 60);
+            window->setVisible (true);
+            nudgeAt = juce::Time::currentTimeMillis() + 250;
+            reportAt = nudgeAt + 1250;
+        }
+        else if (command == "close" && window != nullptr)
+        {
+            window->clearContentComponent();
+            window.reset();
+            editor.reset();
+            reportAt = 0;
+            std::cout << "closed" << std::endl;
+        }
+        else if (command == "quit")
+        {
+            done = true;
+        }
+    }
+
+    if (window != nullptr)
+        window->clearContentComponent();
+    window.reset();
+    editor.reset();
+    std::cout << "bye" << std::endl;
+    // The reader ends with the input, which the caller closes after "quit".
+    reader.detach();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc < 3)
+    {
+        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor]" << std::endl;
+        return 2;
+    }
+
+    auto instance = loadPlugin (argv[1], argv[2]);
+    if (instance == nullptr)
+        return 1;
+
+    if (argc >= 4 && juce::String (argv[3]) == "--editor")
+        return editorSession (*instance, argv[1]);
+    return describe (*instance);
 }
