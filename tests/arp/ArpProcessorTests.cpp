@@ -2,6 +2,7 @@
 
 #include "processor/OfflineRender.h"
 #include "processor/PluginProcessor.h"
+#include "processor/RenderProbe.h"
 
 using namespace quenrith;
 
@@ -85,6 +86,7 @@ TEST (ArpInProcessor, AllNotesOffRequestReleasesEverySoundingNote)
 {
     ZorvaneV2AudioProcessor p;
     p.loadState = ZorvaneV2AudioProcessor::Idle;
+    probe::plainSine (p); // whatever initial sound the environment gives
     OfflineRender render (p, 44100.0, 256);
 
     juce::MidiBuffer keys;
