@@ -116,8 +116,8 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
     for (int osc = 0; osc < 4; ++osc)
     {
         auto& u = unisonCopies[(size_t) osc];
-        u.mode = (int) paramValue (oscParam (osc, kUniMode));
-        u.voices = (int) paramValue (oscParam (osc, kUniVoices));
+        u.mode = wholeValue (paramValue (oscParam (osc, kUniMode)));
+        u.voices = wholeValue (paramValue (oscParam (osc, kUniVoices)));
         u.width = paramValue (oscParam (osc, kUniWidth));
         u.mix = paramValue (oscParam (osc, kUniMix));
     }
@@ -233,9 +233,10 @@ void ZorvaneV2AudioProcessor::applyOscillatorSource (int oscIndex)
 }
 
 //==============================================================================
-void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
+void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, bool fromHostState)
 {
     const juce::ScopedLock pl (presetLock);
+    const auto before = valuePositions();
     const auto started = juce::Time::getMillisecondCounter();
     std::fprintf (stderr, "THREAD ALIVE\n");
 
@@ -322,16 +323,16 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
                 u.width = in.readFloat();
                 u.mix = in.readFloat();
 
+                // The host hears of these with the other loaded values, at the end.
                 auto setPlain = [this] (int index, float plain)
                 {
-                    auto* p = params[(size_t) index];
-                    p->setValueNotifyingHost (p->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
+                    setParameter (index, params[(size_t) index]->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
                 };
                 // The copies hold the whole numbers the engine uses; a parameter that already
-                // truncates to them keeps its stored position, so a state reproduces itself.
+                // reads as them keeps its stored position, so a state reproduces itself.
                 auto setWhole = [this, &setPlain] (int index, int stored)
                 {
-                    if ((int) paramValue (index) != stored)
+                    if (wholeValue (paramValue (index)) != stored)
                         setPlain (index, (float) stored);
                 };
                 setWhole (oscParam (osc, kUniMode), u.mode);
@@ -370,15 +371,17 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         {
             auto& slot = modMatrix.slots[(size_t) j];
             slot.amount = paramValue (modRangeParam (j));
-            slot.destination = (int) std::ceil (paramValue (modDestParam (j)));
-            const float source = paramValue (modSourceParam (j));
-            slot.source = (source >= 2.0f && source <= 13.0f) ? (int) (source - 1.0f) : 0;
+            // The same reading as a live change of the slot's parameters.
+            slot.destination = matrixDestinationOf (paramValue (modDestParam (j)));
+            slot.source = matrixSourceOf (paramValue (modSourceParam (j)));
             modMatrix.clearDestinations();
         }
 
-        setPolyMode ((int) paramValue (Param::KEYMDE) != 0, (int) paramValue (Param::VCECNT));
+        setPolyMode (switchOn (paramValue (Param::KEYMDE)), wholeValue (paramValue (Param::VCECNT)));
         loadProgress = 1.0;
     }
+
+    announceLoadedValues (before, fromHostState);
 
     std::fprintf (stderr, "THREAD DEAD\n");
     if (editorOpen.load())

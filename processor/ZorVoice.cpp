@@ -117,9 +117,9 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
     {
         auto& osc = processor.oscillators[(size_t) lfo];
         const float wave = param (lfoWave[lfo]);
-        if (osc.getSourceType() == Oscillator::kBasic && wave < 4.0f)
-            osc.basic.waveIndex = (int) wave;
-        if (param (lfoRetrig[lfo]) != 0.0f)
+        if (const int shape = wholeValue (wave); osc.getSourceType() == Oscillator::kBasic && shape < 4)
+            osc.basic.waveIndex = shape;
+        if (switchOn (param (lfoRetrig[lfo])))
             processor.resetLfoPhase (lfo);
     }
 
@@ -138,7 +138,8 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
         o.state.sampleKey = note;
         o.state.sampleVelocity = clampT ((int) (vel * 127.0f), 0, 127);
-        o.ratios = UnisonTables::ratioList ((int) param (oscParam (i, kUniVoices)), (int) param (oscParam (i, kUniMode)));
+        o.ratios = UnisonTables::ratioList (wholeValue (param (oscParam (i, kUniVoices))),
+                                            wholeValue (param (oscParam (i, kUniMode))));
         o.state.unisonCount = o.ratios.count;
         for (auto& ph : o.state.unisonPhase)
             ph = random.nextFloat();
@@ -293,11 +294,11 @@ void ZorVoice::beginBlock() noexcept
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
-        osc.setFmMode ((int) param (oscParam (i, kOscFmMode)));
-        osc.setFmType ((int) param (oscParam (i, kOscFmType)));
+        osc.setFmMode (wholeValue (param (oscParam (i, kOscFmMode))));
+        osc.setFmType (wholeValue (param (oscParam (i, kOscFmType))));
     }
 
-    const int type = (int) param (Param::FILTYP);
+    const int type = wholeValue (param (Param::FILTYP));
     for (auto& f : filters)
         f.setType (type);
 
@@ -347,7 +348,7 @@ void ZorVoice::computeTargets() noexcept
         t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
         t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
         t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
-        t.semis = (double) (int) p[kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+        t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
                   - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
         t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
         t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
@@ -455,7 +456,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
+        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
             continue;
 
         auto& o = oscs[(size_t) i];

@@ -60,6 +60,15 @@ public:
     // Clears sustain and sostenuto on every voice (used before sweeping notes off).
     void clearPedals();
 
+    // Whether any voice plays or releases a note; the caller holds the lock.
+    bool anyVoiceActive() const noexcept
+    {
+        for (auto* v : voices)
+            if (v->isVoiceActive())
+                return true;
+        return false;
+    }
+
     using juce::Synthesiser::lock;
 
 protected:

@@ -1,16 +1,21 @@
 // quenrith-plugin-check: loads a built VST3 or LV2 plug-in the way a DAW does and prints what a
 // host sees: one line per parameter (index, name, default real value as text, default position),
-// and the peak of a note played on a fresh instance.
+// and the peak of a note played on a fresh instance. With --roundtrip it then sets every parameter
+// from the host, saves the state, restores it into a second instance and prints each parameter
+// whose host-side value differs between the two ("state_diff" lines, then "state_differences N").
 //
 // With --editor it instead opens the plug-in's editor in a window while audio renders on another
 // thread, and takes commands on its standard input, one per line, answering each on its output:
 //   open   shows the editor in a window; answers "editor X Y W H" (its place on the screen)
 //   close  closes the window and deletes the editor; answers "closed"
+//   notes on|off   plays the chord (the default) or silence
+//   cpu    answers "cpu MS": the CPU time the message thread has used so far, in milliseconds
 //   quit   stops the audio and ends; answers "bye"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <deque>
@@ -91,6 +96,76 @@ int describe (juce::AudioPluginInstance& instance)
     return 0;
 }
 
+// Blocks with a note, and time for the plug-in's message thread to tell the host what changed.
+void play (juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+        midi.clear();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+// What a host would choose: a step of a stepped parameter, anywhere in a continuous one.
+float hostValueFor (const juce::AudioProcessorParameter& p, juce::Random& rng)
+{
+    const int steps = p.getNumSteps();
+    if (p.isDiscrete() && steps > 1 && steps < 100000)
+        return (float) rng.nextInt (steps) / (float) (steps - 1);
+    return rng.nextFloat();
+}
+
+int stateRoundTrip (const juce::String& kind, const juce::String& where, juce::AudioPluginInstance& first)
+{
+    // The sound parameters only; the voice count stays small so every value set takes effect
+    // quickly (a rebuild waits for voices to end).
+    juce::Random rng (21);
+    first.prepareToPlay (44100.0, 512);
+    const auto& params = first.getParameters();
+    const int count = juce::jmin (212, params.size());
+    for (int i = 0; i < count; ++i)
+    {
+        auto* p = params[i];
+        float v = hostValueFor (*p, rng);
+        if (p->getName (64) == "VCECNT")
+            v = (float) (1 + rng.nextInt (16)) / 100.0f;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (v);
+        p->endChangeGesture();
+    }
+    play (first, 40);
+
+    juce::MemoryBlock state;
+    first.getStateInformation (state);
+
+    auto second = loadPlugin (kind, where);
+    if (second == nullptr)
+        return -1;
+    second->prepareToPlay (44100.0, 512);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    play (*second, 40);
+
+    int differences = 0;
+    const auto& restored = second->getParameters();
+    for (int i = 0; i < count && i < restored.size(); ++i)
+    {
+        const float a = params[i]->getValue(), b = restored[i]->getValue();
+        if (std::abs (a - b) > 1.0e-6f)
+        {
+            ++differences;
+            std::cout << "state_diff\t" << i << "\t" << params[i]->getName (64) << "\t" << a << "\t" << b << "\n";
+        }
+    }
+    second->releaseResources();
+    first.releaseResources();
+    return differences;
+}
+
 //==============================================================================
 // Without a window manager some atoms a window set-up names do not exist, and the request fails
 // with BadAtom; Xlib's default handler would end the process. The failed request changes nothing
@@ -127,6 +202,7 @@ public:
         instance.releaseResources();
     }
     int blocks() const noexcept { return rendered.load(); }
+    void setPlaying (bool shouldPlay) noexcept { playing = shouldPlay; }
 
 private:
     void run()
@@ -139,7 +215,7 @@ private:
             const int phase = block % 200;
             for (int note : { 48, 55, 60, 64 })
             {
-                if (phase == 0)
+                if (phase == 0 && playing)
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
                 else if (phase == 150)
                     midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
@@ -152,7 +228,7 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
-    std::atomic<bool> running { true };
+    std::atomic<bool> running { true }, playing { true };
     std::atomic<int> rendered { 0 };
     std::thread thread;
 };
@@ -245,6 +321,18 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
             reportAt = 0;
             std::cout << "closed" << std::endl;
         }
+        else if (command.startsWith ("notes "))
+        {
+            audio.setPlaying (command.endsWith ("on"));
+        }
+        else if (command == "cpu")
+        {
+            rusage usage {};
+            getrusage (RUSAGE_THREAD, &usage);
+            const auto ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+            std::cout << "cpu " << juce::String (ms, 1) << std::endl;
+        }
         else if (command == "quit")
         {
             done = true;
@@ -267,7 +355,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (argc < 3)
     {
-        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor]" << std::endl;
+        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor | --roundtrip]" << std::endl;
         return 2;
     }
 
@@ -277,5 +365,13 @@ int main (int argc, char** argv)
 
     if (argc >= 4 && juce::String (argv[3]) == "--editor")
         return editorSession (*instance, argv[1]);
-    return describe (*instance);
+    const int described = describe (*instance);
+    if (described != 0 || argc < 4 || juce::String (argv[3]) != "--roundtrip")
+        return described;
+
+    const int differences = stateRoundTrip (argv[1], argv[2], *instance);
+    if (differences < 0)
+        return 1;
+    std::cout << "state_differences\t" << differences << "\n";
+    return 0;
 }
