@@ -3,6 +3,7 @@
 #include "gui/editor/PluginEditor.h"
 
 #include "gui/editor/ArpSection.h"
+#include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
@@ -39,6 +40,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<WaveViewSection>();
 
             // Lower page 0: effects.
+            addSection<EffectsSection>();
 
             // Lower page 1: modulation.
             addSection<ModulationSection>();
