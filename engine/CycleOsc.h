@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/CWTOscState.h"
+#include "engine/UnisonStack.h"
 
 // The custom wavetable of one oscillator: 128 tables of 2048 doubles, one per MIDI note,
 // band-limited from the loaded cycle (or plain copies of it for the LFOs).
@@ -28,6 +29,16 @@ public:
 
     // One unison voice's value at `phase`, without interpolation, from the current note's table.
     double unisonValue (const CWTOscState& state, float phase) const noexcept;
+
+    // How a unison stack of this wave reads (UnisonStack): unisonValue's table, index and scale.
+    UnisonStack::Step stackStep (const CWTOscState& state) const noexcept
+    {
+        UnisonStack::Step step;
+        step.table = table (state.cycleTableNote);
+        step.index = UnisonStack::Index::kCapped;
+        step.amplitude = amplitude;
+        return step;
+    }
 
     const double* table (int note) const noexcept { return tables.data() + (size_t) note * kLength; }
 

@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/UnisonStack.h"
 #include "engine/UnisonTables.h"
 #include "engine/ZorFilter.h"
 #include "processor/ParameterTable.h"
@@ -61,6 +62,7 @@ private:
     {
         CWTOscState state;
         UnisonTables::RatioList ratios;
+        std::array<double, UnisonStack::kMaxVoices> ratioMinusOne {}; // ratio - 1 per voice, zero-padded
         std::array<float, CWTOscState::kMaxUnison> randomPhase {};
 
         // Equaliser: low and high shelf per side; the unison stack's 10 kHz shelves.
