@@ -3,6 +3,7 @@
 #include "gui/editor/PluginEditor.h"
 
 #include "gui/editor/ArpSection.h"
+#include "gui/editor/BrowserSection.h"
 #include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
@@ -11,6 +12,7 @@
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
 #include "gui/editor/WaveEditorSection.h"
+#include "gui/editor/WaveMenuSection.h"
 #include "gui/editor/WaveViewSection.h"
 
 using namespace quenrith;
@@ -23,6 +25,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
     {
         case SectionStage::browser:
             // The preset browser and the lists it fills.
+            addSection<BrowserSection>();
 
             break;
 
@@ -35,6 +38,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<MasterSection>();
 
             // The oscillators' wave menus.
+            addSection<WaveMenuSection>();
 
             // The oscillators' wave views.
             addSection<WaveViewSection>();
