@@ -17,8 +17,9 @@ class ZorvaneV2AudioProcessor;
 // with its 128 band-limited tables; one that plays anything else keeps it, and takes the slot when
 // the custom wavetable is chosen. Sources 5 and 6 are the custom shapes of LFO 1 and 2, rebuilt
 // (without band-limiting) on the loader's own thread whatever the LFO plays now: an LFO's custom
-// wave only ever holds its own slot. The oscillators build new tables and hand them to the audio
-// thread whole (engine/HandOver.h).
+// wave only ever holds its own slot. The tables are rewritten in place under a try-lock of the
+// preset lock: nothing allocates or waits on the audio thread, but a note can read a table while
+// it is being rewritten (a whole hand-over of new tables is still to come).
 //
 // Edits come faster than tables are built (a drawing stroke sends one per mouse move): at most one
 // job per source waits in a queue, and it reads the slot when it starts, so it takes every edit
