@@ -316,6 +316,7 @@ void ZorVoice::beginBlock() noexcept
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
+    findMovingTargets();
 
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
@@ -331,36 +332,120 @@ void ZorVoice::beginBlock() noexcept
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
 }
 
-void ZorVoice::computeEqTargets() noexcept
+void ZorVoice::computeOscTarget (int i, int field) noexcept
 {
+    const auto& p = bp.osc[(size_t) i];
+    auto& t = targets.osc[(size_t) i];
+    switch (field)
+    {
+        case kFieldDetune:    t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i)); break;
+        case kFieldLevel:     t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol)); break;
+        case kFieldFmAmount:  t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i)); break;
+        case kFieldFmRate:    t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i)); break;
+        case kFieldSemis:
+            t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+                      - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
+            break;
+        case kFieldFine:      t.fine = p[kOscFine] + m (kOscFineDest + 3 * i); break;
+        case kFieldPan:       t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i)); break;
+        case kFieldEqLow:     t.eqLow = (float) modlaw::unipolar (p[kOscLowEq], m (kEqLowDest + 2 * i)); break;
+        case kFieldEqHigh:    t.eqHigh = (float) modlaw::unipolar (p[kOscHiEq], m (kEqHighDest + 2 * i)); break;
+        default: break;
+    }
+}
+
+void ZorVoice::computeGlobalTarget (int field) noexcept
+{
+    switch (field)
+    {
+        case kFieldCutoff:     targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest)); break;
+        case kFieldResonance:  targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest)); break;
+        case kFieldDrive:      targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest)); break;
+        case kFieldMasterPan:  targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest)); break;
+        case kFieldMasterGain: targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest)); break;
+        default: break;
+    }
+}
+
+bool ZorVoice::fieldMoves (int i, int field) const noexcept
+{
+    const auto& mm = processor.modMatrix;
+    if (i < 0)
+    {
+        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
+        return mm.writes (dest[field]);
+    }
+    switch (field)
+    {
+        case kFieldDetune:   return mm.writes (kDetuneDest + i);
+        case kFieldLevel:    return mm.writes (kOscVolDest + i) || mm.writes (kAllVol);
+        case kFieldFmAmount: return mm.writes (kFmAmountDest + 2 * i);
+        case kFieldFmRate:   return mm.writes (kFmRateDest + 2 * i);
+        case kFieldSemis:    return mm.writes (kOscPitchDest + 3 * i) || mm.writes (kOscSemiDest + 3 * i) || mm.writes (kAllPitch);
+        case kFieldFine:     return mm.writes (kOscFineDest + 3 * i);
+        case kFieldPan:      return mm.writes (kAllPan) || mm.writes (kOscPanDest + i);
+        case kFieldEqLow:    return mm.writes (kEqLowDest + 2 * i);
+        case kFieldEqHigh:   return mm.writes (kEqHighDest + 2 * i);
+        default:             return true;
+    }
+}
+
+void ZorVoice::findMovingTargets() noexcept
+{
+    moving = {};
+    moving.active = ! matrixIdle && ! exact;
+    if (! moving.active)
+        return;
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        auto& t = targets.osc[(size_t) i];
-        t.eqLow = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i));
-        t.eqHigh = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i));
+        for (int f = 0; f < kOscFields; ++f)
+            if (fieldMoves (i, f))
+                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i * kOscFields + f);
+        for (int e = 0; e < 2; ++e)
+            if (fieldMoves (i, kFieldEqLow + e))
+                moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
     }
+    for (int f = 0; f < kGlobalFields; ++f)
+        if (fieldMoves (-1, f))
+            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators * kOscFields + f);
+}
+
+void ZorVoice::computeEqTargets() noexcept
+{
+    if (moving.active && moving.eqBaseDone)
+    {
+        for (int k = 0; k < moving.numEq; ++k)
+            computeOscTarget (moving.eq[(size_t) k] >> 1, kFieldEqLow + (moving.eq[(size_t) k] & 1));
+        return;
+    }
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        computeOscTarget (i, kFieldEqLow);
+        computeOscTarget (i, kFieldEqHigh);
+    }
+    moving.eqBaseDone = true;
 }
 
 void ZorVoice::computeTargets() noexcept
 {
-    for (int i = 0; i < kNumOscillators; ++i)
+    if (moving.active && moving.baseDone)
     {
-        const auto& p = bp.osc[(size_t) i];
-        auto& t = targets.osc[(size_t) i];
-        t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i));
-        t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
-        t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
-        t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
-        t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
-                  - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-        t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
-        t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
+        for (int k = 0; k < moving.numFields; ++k)
+        {
+            const int f = moving.fields[(size_t) k];
+            if (f < kNumOscillators * kOscFields)
+                computeOscTarget (f / kOscFields, f % kOscFields);
+            else
+                computeGlobalTarget (f - kNumOscillators * kOscFields);
+        }
+        return;
     }
-    targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest));
-    targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest));
-    targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest));
-    targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest));
-    targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
+    for (int i = 0; i < kNumOscillators; ++i)
+        for (int f = 0; f < kOscFields; ++f)
+            computeOscTarget (i, f);
+    for (int f = 0; f < kGlobalFields; ++f)
+        computeGlobalTarget (f);
+    moving.baseDone = true;
 }
 
 void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept

@@ -190,8 +190,33 @@ private:
         double cutoff = 0.0, resonance = 0.0, drive = 0.0, masterPan = 0.0, masterGain = 1.0;
     };
 
+    // Each target is one field: an oscillator's (kOscFields per oscillator, then its two
+    // equaliser fields) or one of the voice's own (kGlobalFields, after the oscillators').
+    enum OscField : int { kFieldDetune, kFieldLevel, kFieldFmAmount, kFieldFmRate, kFieldSemis, kFieldFine, kFieldPan,
+                          kOscFields, kFieldEqLow = kOscFields, kFieldEqHigh };
+    enum GlobalField : int { kFieldCutoff, kFieldResonance, kFieldDrive, kFieldMasterPan, kFieldMasterGain, kGlobalFields };
+    static constexpr int kTargetFields = kNumOscillators * kOscFields + kGlobalFields;
+
     void computeEqTargets() noexcept;
     void computeTargets() noexcept;
+    void computeOscTarget (int osc, int field) noexcept;
+    void computeGlobalTarget (int field) noexcept;
+    // Whether a pass of the matrix writes one of the destinations the field reads.
+    bool fieldMoves (int osc, int field) const noexcept;
+
+    // With the matrix routed, a pass writes only the destinations its slots name; a target
+    // reading none of them keeps its value for the block. Such blocks compute every target once
+    // and then only these (field numbers: oscillator i's field f is i * kOscFields + f, the
+    // voice's own come after; the equaliser fields are listed apart, as 2 i + 0 or 1).
+    struct MovingTargets
+    {
+        bool active = false, eqBaseDone = false, baseDone = false;
+        int numEq = 0, numFields = 0;
+        std::array<unsigned char, 2 * kNumOscillators> eq {};
+        std::array<unsigned char, kTargetFields> fields {};
+    };
+    void findMovingTargets() noexcept;
+    MovingTargets moving;
 
     struct Steady
     {
