@@ -1,5 +1,7 @@
 #include "engine/MoogFilter.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -12,19 +14,13 @@ void MoogFilter::setSampleRate (double newRate)
 
 void MoogFilter::update()
 {
-    const double G = prewarpedGain();
-    const double a = G / (1.0 + G);
-
-    for (auto& s : stages)
-        s.alpha = a;
-
-    stages[0].beta = a * a * a / (1.0 + G);
-    stages[1].beta = a * a / (1.0 + G);
-    stages[2].beta = a / (1.0 + G);
-    stages[3].beta = 1.0 / (1.0 + G);
-
-    const double gamma = a * a * a * a;
-    alpha0 = 1.0 / (1.0 + k * gamma);
+    const Design d = designFor (prewarpedGain(), k);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        stages[j].alpha = d.alpha;
+        stages[j].beta = d.beta[j];
+    }
+    alpha0 = d.alpha0;
     updateMix();
 }
 
@@ -171,5 +167,47 @@ void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* b
             case 4: runLanes<4> (f, sliceIn, sliceOut, m); break;
             default: break;
         }
+    }
+}
+
+void MoogFilter::processPairDesigns (MoogFilter& a, MoogFilter& b, double* x, double* y, int n, const Design* designs,
+                                     const double* drive) noexcept
+{
+    Pair st[4];
+    for (size_t j = 0; j < 4; ++j)
+        st[j] = Pair { a.stages[j].state, b.stages[j].state };
+    const double mA = a.A, mB = a.B, mC = a.C, mD = a.D, mE = a.E;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Design& d = designs[i];
+        Pair S = d.beta[0] * st[0];
+        for (size_t j = 1; j < 4; ++j)
+            S += d.beta[j] * st[j];
+
+        Pair u = (Pair { x[i], y[i] } - d.k * S) * d.alpha0;
+        if (drive[i] > 1.0)
+            u = fastmath::tanh (u * drive[i]);
+
+        auto stage = [&] (size_t j, Pair in)
+        {
+            const Pair v = (in - st[j]) * d.alpha;
+            const Pair lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+        const Pair lp1 = stage (0, u);
+        const Pair lp2 = stage (1, lp1);
+        const Pair lp3 = stage (2, lp2);
+        const Pair lp4 = stage (3, lp3);
+        const Pair out = mA * u + mB * lp1 + mC * lp2 + mD * lp3 + mE * lp4;
+        x[i] = out[0];
+        y[i] = out[1];
+    }
+
+    for (size_t j = 0; j < 4; ++j)
+    {
+        a.stages[j].state = st[j][0];
+        b.stages[j].state = st[j][1];
     }
 }

@@ -464,8 +464,10 @@ void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, c
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
 }
 
+template <bool Gather>
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
+    const int row = run.n;
     auto& mm = processor.modMatrix;
 
     // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
@@ -485,8 +487,15 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         o.eqHigh.setTargetValue (t.eqHigh);
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
-        if (low != o.shelvedLow || high != o.shelvedHigh)
+        if constexpr (Gather)
+        {
+            run.low[(size_t) i][(size_t) row] = low;
+            run.high[(size_t) i][(size_t) row] = high;
+        }
+        else if (low != o.shelvedLow || high != o.shelvedHigh)
+        {
             setShelves (o, low, high, false);
+        }
     }
 
     // 2. Glide.
@@ -613,6 +622,12 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
+        if constexpr (Gather)
+        {
+            run.l[(size_t) i][(size_t) row] = l;
+            run.r[(size_t) i][(size_t) row] = r;
+            continue;
+        }
         o.shelve (l, r);
         sumL += l;
         sumR += r;
@@ -620,29 +635,47 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     // 7. Filter settings, shared by both sides.
     ZorFilter::Settings fs;
+    double resNorm = 0.0;
     {
         const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        const double resNorm = poolRamp (kResonanceDest, targets.resonance);
-        fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
+        resNorm = poolRamp (kResonanceDest, targets.resonance);
+        if constexpr (! Gather)
+            fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
         const double driveNorm = poolRamp (kDriveDest, targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
     // 8. Filters. Both sides have the same settings: the right one takes the left one's design.
-    filters[0].apply (fs);
-    filters[1].applyLike (filters[0], fs);
-    const double fl = filters[0].processApplied (sumL);
-    const double fr = filters[1].processApplied (sumR);
+    double fl = 0.0, fr = 0.0;
+    if constexpr (! Gather)
+    {
+        filters[0].apply (fs);
+        filters[1].applyLike (filters[0], fs);
+        fl = filters[0].processApplied (sumL);
+        fr = filters[1].processApplied (sumR);
+    }
 
     // 9. Master pan and gain.
     const double masterPan = poolRamp (kPanDest, targets.masterPan);
     const double masterGain = poolRamp (kGainDest, targets.masterGain);
     const double common = amp * gain * masterGain;
-    outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
-    outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));
+    const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
+    const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    if constexpr (Gather)
+    {
+        run.cutoff[(size_t) row] = fs.cutoff;
+        run.resNorm[(size_t) row] = resNorm;
+        run.drive[(size_t) row] = fs.drive;
+        run.common[(size_t) row] = common;
+        run.panL[(size_t) row] = panL;
+        run.panR[(size_t) row] = panR;
+        run.n = row + 1;
+    }
+    outL = fl * common * panL;
+    outR = fr * common * panR;
 
     return ! ended;
 }
@@ -686,19 +719,39 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
     const bool stereo = buffer.getNumChannels() >= 2;
     const int end = startSample + numSamples;
 
+    Sample* left = buffer.getWritePointer (0);
+    Sample* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    run.n = 0;
+
     for (int index = startSample; index < end; ++index)
     {
-        // Once the block's targets are held, the rest of it may take the steady path.
-        if (targetsKept && settleSteady())
+        // Once the block's targets are held, the rest of it may take the steady path (the
+        // faster form looks at the end of each gathered run).
+        if (targetsKept && run.n == 0 && settleSteady())
         {
-            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end,
-                                deferHeld && stereo))
+            if (! renderSteady (left, right, index, end, deferHeld && stereo))
                 endNote();
             return;
         }
 
+        if (! exact)
+        {
+            if (run.n == 0)
+                run.start = index;
+            double l = 0.0, r = 0.0;
+            const bool goesOn = renderSample<true> (index, l, r);
+            if (run.n == kRunLength || ! goesOn || index + 1 == end)
+                finishRun (left, right);
+            if (! goesOn)
+            {
+                endNote();
+                return;
+            }
+            continue;
+        }
+
         double l = 0.0, r = 0.0;
-        const bool goesOn = renderSample (index, l, r);
+        const bool goesOn = renderSample<false> (index, l, r);
 
         buffer.addSample (0, index, (Sample) l);
         if (stereo)

@@ -115,7 +115,31 @@ private:
 
     void beginBlock() noexcept;
     // One sample into (left, right); returns false when the note has ended after this sample.
+    // With Gather, the faster form: the sample is left in `run` for finishRun, (left, right) unset.
+    template <bool Gather>
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
+
+    // The faster form of the per-sample path gathers up to kRunLength samples: everything up to
+    // the equalisers (the oscillators panned, the equaliser ramps), the filter settings and the
+    // gains. finishRun then shelves, filters and scales the run. A ladder pair whose settings move
+    // gets each sample's design without the library's tan (stepped from the run's last design,
+    // within rounding of it) and runs both sides in one pair of vector lanes with a fast tanh.
+    // Shelves that move, a filter without a design yet and the state-variable design are finished
+    // sample by sample as renderSample does.
+    static constexpr int kRunLength = 16;
+    struct Run
+    {
+        int n = 0, start = 0;
+        std::array<std::array<double, kRunLength>, kNumOscillators> l {}, r {};
+        std::array<std::array<float, kRunLength>, kNumOscillators> low {}, high {};
+        std::array<double, kRunLength> cutoff {}, resNorm {}, drive {}, common {}, panL {}, panR {};
+    };
+    template <typename Sample>
+    void finishRun (Sample* left, Sample* right) noexcept;
+    // Oscillator o's shelves over the run's n samples, in place (l null: the designs only).
+    void shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept;
+    void filterRun (double* l, double* r, int n) noexcept;
+    Run run;
     void setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept;
 
     // Steady path: with the matrix unrouted and its pass done, no glide, no quick release, no

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/FastMath.h"
 #include "engine/MoogFilter.h"
 #include "engine/SVFFilter.h"
 #include "engine/ZorFilter.h"
@@ -338,4 +339,49 @@ TEST (ZorFilter, AppliedBlockEqualsPerSampleProcessing)
                 ASSERT_EQ (y[i], expectedY[i]) << "pair right, type " << type << " drive " << drive << " sample " << i;
             }
         }
+}
+
+// The faster form for moving settings: the two sides of a voice in one pair of lanes, each sample
+// on its own design (gains stepped from a neighbour's with fastmath::tanStep), the drive through
+// fastmath::tanh. It follows the per-sample filter to rounding, with and without drive.
+TEST (ZorFilter, PairOfPerSampleDesignsFollowsPerSampleFiltering)
+{
+    for (const double drive : { 1.0, 1.8 })
+    {
+        auto settingsAt = [drive] (int i) { return ZorFilter::Settings { 400.0 * std::pow (2.0, i / 60.0), 2.0 + i / 40.0, drive }; };
+        ZorFilter exactL, exactR, fastL, fastR;
+        for (auto* f : { &exactL, &exactR, &fastL, &fastR })
+        {
+            f->setSampleRate (44100.0);
+            f->setType (3);
+        }
+
+        constexpr int n = 300;
+        double x[n], y[n], ex[n], ey[n], drives[n];
+        MoogFilter::Design designs[n];
+        const double anchor = std::tan (M_PI * settingsAt (0).cutoff / 44100.0);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = settingsAt (i);
+            x[i] = std::sin (1.7 * i * i);
+            y[i] = 0.5 * std::cos (0.031 * i);
+            ex[i] = exactL.process (x[i], s);
+            ey[i] = exactR.process (y[i], s);
+            const double d = M_PI * s.cutoff / 44100.0 - M_PI * settingsAt (0).cutoff / 44100.0;
+            const double G = std::abs (d) <= fastmath::kTanStepLimit ? fastmath::tanStep (anchor, d) : std::tan (M_PI * s.cutoff / 44100.0);
+            designs[i] = MoogFilter::designFor (G, MoogFilter::loopGainFor (s.resonance));
+            drives[i] = drive;
+        }
+        MoogFilter::processPairDesigns (fastL.ladder, fastR.ladder, x, y, n, designs, drives);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR (x[i], ex[i], 1.0e-12) << "drive " << drive << " sample " << i;
+            ASSERT_NEAR (y[i], ey[i], 1.0e-12) << "drive " << drive << " sample " << i;
+        }
+    }
+
+    // The gain steps agree with std::tan over the filter's range of angles.
+    for (double w = 0.001; w < 1.42; w += 0.0137)
+        for (double d : { -fastmath::kTanStepLimit, -1.0e-3, 1.0e-7, 2.0e-3, fastmath::kTanStepLimit })
+            EXPECT_NEAR (fastmath::tanStep (std::tan (w), d), std::tan (w + d), 1.0e-14 * std::abs (std::tan (w + d)) + 1.0e-18) << w << " " << d;
 }
