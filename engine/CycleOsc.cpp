@@ -6,21 +6,29 @@
 
 #include <algorithm>
 
-CycleOsc::CycleOsc() : tables ((size_t) kNumTables * kLength, 0.0) {}
+CycleOsc::CycleOsc() : tables (std::make_shared<const Tables> ((size_t) kNumTables * kLength, 0.0)) {}
 
-void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
+void CycleOsc::setTables (std::shared_ptr<const Tables> next)
 {
+    if (next != nullptr && next->size() == (size_t) kNumTables * kLength)
+        tables.publish (std::move (next));
+}
+
+std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<double>& samples, bool bandLimit)
+{
+    auto made = std::make_shared<Tables> ((size_t) kNumTables * kLength, 0.0);
+    auto& out = *made;
+
     std::vector<double> cycle ((size_t) kLength, 0.0);
     const int n = samples.size();
     if (n > 0)
         for (int i = 0; i < kLength; ++i)
             cycle[(size_t) i] = samples[(int) ((juce::int64) i * n / kLength)];
 
-    // A playing note may read while the tables are replaced one by one.
     if (bandLimit && kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
     {
-        Harmonics::bandLimitAllNotes (cycle.data(), tables.data());
-        return;
+        Harmonics::bandLimitAllNotes (cycle.data(), out.data());
+        return made;
     }
 
     std::vector<double> built ((size_t) kLength);
@@ -30,8 +38,9 @@ void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
             Harmonics::bandLimit (cycle.data(), note, built.data());
         else
             built = cycle;
-        std::copy (built.begin(), built.end(), tables.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
+        std::copy (built.begin(), built.end(), out.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
     }
+    return made;
 }
 
 int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
@@ -46,10 +55,10 @@ int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
     return state.cycleTableNote;
 }
 
-double CycleOsc::process (CWTOscState& state, double sampleRate) noexcept
+double CycleOsc::processWith (const Tables& set, CWTOscState& state, double sampleRate) noexcept
 {
     TableRead::wrapPhase (state.phase);
-    const double* t = table (tableNote (state, sampleRate));
+    const double* t = set.data() + (size_t) tableNote (state, sampleRate) * kLength;
     const double u = state.phase * kLength;
 
     double out = 0.0;

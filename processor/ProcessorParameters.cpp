@@ -34,11 +34,6 @@ private:
 };
 } // namespace
 
-void ZorvaneV2AudioProcessor::noteAudioThread() noexcept
-{
-    router->audioThread = juce::Thread::getCurrentThreadId();
-}
-
 //==============================================================================
 void ZorvaneV2AudioProcessor::createParameters()
 {
@@ -53,6 +48,38 @@ void ZorvaneV2AudioProcessor::createParameters()
         if (table[(size_t) i].skew != 1.0f)
             p->range.skew = table[(size_t) i].skew;
         params[(size_t) i] = p;
+        paramRoutes[(size_t) i] = routeFor (p->getName (64), i);
+    }
+}
+
+// setParameter recognises parameters by name, then by identity; the outcome depends on nothing
+// else, so it is decided once here and the dispatch itself compares no text.
+ZorvaneV2AudioProcessor::ParamRoute ZorvaneV2AudioProcessor::routeFor (const juce::String& name, int index)
+{
+    auto slotOf = [&name] (const char* code) { return name.replace (code, "").getIntValue(); };
+
+    if (name == "LFO1WAVE") return { ParamAction::lfoWave, 0 };
+    if (name == "LFO2WAVE") return { ParamAction::lfoWave, 1 };
+    if (name.contains ("MODR")) return { ParamAction::modAmount, slotOf ("MODR") };
+    if (name.contains ("MODSRC")) return { ParamAction::modSource, slotOf ("MODSRC") };
+    if (name.contains ("MODDST")) return { ParamAction::modDestination, slotOf ("MODDST") };
+
+    switch (index)
+    {
+        case Param::FILTYP: return { ParamAction::filterType, 0 };
+        case Param::DELAYSEL: return { ParamAction::delayType, 0 };
+        case Param::ARPMODE: return { ParamAction::arpMode, 0 };
+        case Param::DISTSEL: return { ParamAction::distortionType, 0 };
+        case Param::CHRSEL: return { ParamAction::chorusSelect, 0 };
+        case Param::PHRSEL: return { ParamAction::phaserSelect, 0 };
+        case Param::DELAYFB: case Param::DELAYMIX: case Param::DELAYTIME: case Param::DELAYSYNC:
+            return { ParamAction::delayTimes, 0 };
+        case Param::LFO1SYN: return { ParamAction::lfoSyncSwitch, 0 };
+        case Param::LFO1SPD: return { ParamAction::lfoSync, 0 };
+        case Param::LFO2SYN: return { ParamAction::lfoSyncSwitch, 1 };
+        case Param::LFO2SPD: return { ParamAction::lfoSync, 1 };
+        case Param::VCECNT: case Param::KEYMDE: return { ParamAction::voiceLayout, 0 };
+        default: return {};
     }
 }
 
@@ -90,92 +117,88 @@ void ZorvaneV2AudioProcessor::setParameter (int index, float normalisedValue)
         return;
 
     ++setParameterDepth;
+    static_cast<juce::AudioProcessorParameter*> (params[(size_t) index])->setValue (normalisedValue);
+    applyParameter (index);
+    --setParameterDepth;
+}
+
+void ZorvaneV2AudioProcessor::applyParameter (int index)
+{
+    const auto route = paramRoutes[(size_t) index];
+    if (route.action == ParamAction::none)
+        return;
+
+    const juce::ScopedLock pl (presetLock);
+    ++setParameterDepth;
     auto* param = params[(size_t) index];
-    static_cast<juce::AudioProcessorParameter*> (param)->setValue (normalisedValue);
-
-    const juce::String& name = param->getName (64);
     const float value = param->get();
+    const int slot = route.arg;
+    const bool validSlot = slot >= 0 && slot < ModulationMatrix::kNumSlots;
 
-    if (name == "LFO1WAVE")
-        applyLfoWave (0, value);
-    else if (name == "LFO2WAVE")
-        applyLfoWave (1, value);
-    else if (name.contains ("MODR"))
+    switch (route.action)
     {
-        const int slot = name.replace ("MODR", "").getIntValue();
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].amount = value;
+        case ParamAction::lfoWave:
+            applyLfoWave (route.arg, value);
+            break;
+        case ParamAction::modAmount:
+            if (validSlot)
+                modMatrix.edit ([slot, value] (ModulationMatrix::Routing& r) { r[(size_t) slot].amount = value; });
+            break;
+        case ParamAction::modSource:
+            if (validSlot)
+            {
+                const int v = (int) value;
+                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].source = (v >= 2 && v <= 13) ? v - 1 : 0; });
+            }
+            break;
+        case ParamAction::modDestination:
+            // The matrix clears every destination value when it takes a new routing.
+            if (validSlot)
+                modMatrix.edit ([slot, value] (ModulationMatrix::Routing& r) { r[(size_t) slot].destination = (int) value; });
+            break;
+        case ParamAction::filterType:
+            // Written back through the parameter, which tells the host.
+            param->setValueNotifyingHost (param->convertTo0to1 ((float) (int) value));
+            break;
+        case ParamAction::delayType:
+            delaySettings.type = (int) value;
+            break;
+        case ParamAction::arpMode:
+            // As the editor's mode selector does: hosts and preset loads move the engine too.
+            arp.mode = (int) value;
+            break;
+        case ParamAction::distortionType:
+            distortionType = (int) value;
+            break;
+        case ParamAction::chorusSelect:
+        {
+            const int v = (int) value;
+            if (v == 0) chorusVariant = 2;
+            else if (v == 1) chorusVariant = 0;
+            else if (v == 2) chorusVariant = 1;
+            break;
+        }
+        case ParamAction::phaserSelect:
+        {
+            const int v = (int) value;
+            if (v == 0) phaserVariant = 0;
+            else if (v == 1) phaserVariant = 3;
+            else if (v == 2) phaserVariant = 1;
+            break;
+        }
+        case ParamAction::delayTimes:
+            updateDelaySettings();
+            break;
+        case ParamAction::lfoSync:
+        case ParamAction::lfoSyncSwitch:
+            updateLfoSync (route.arg, route.action == ParamAction::lfoSyncSwitch);
+            break;
+        case ParamAction::voiceLayout:
+            updateVoiceLayout();
+            break;
+        case ParamAction::none:
+            break;
     }
-    else if (name.contains ("MODSRC"))
-    {
-        const int slot = name.replace ("MODSRC", "").getIntValue();
-        const int v = (int) value;
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].source = (v >= 2 && v <= 13) ? v - 1 : 0;
-    }
-    else if (name.contains ("MODDST"))
-    {
-        const int slot = name.replace ("MODDST", "").getIntValue();
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].destination = (int) value;
-        modMatrix.clearDestinations();
-    }
-    else if (index == Param::FILTYP)
-    {
-        // Written back through the parameter, which tells the host.
-        param->setValueNotifyingHost (param->convertTo0to1 ((float) (int) value));
-    }
-    else if (index == Param::DELAYSEL)
-    {
-        delaySettings.type = (int) value;
-    }
-    else if (index == Param::ARPMODE)
-    {
-        // As the editor's mode selector does: hosts and preset loads move the engine too.
-        arp.mode = (int) value;
-    }
-    else if (index == Param::DISTSEL)
-    {
-        distortionType = (int) value;
-    }
-    else if (index == Param::CHRSEL)
-    {
-        const int v = (int) value;
-        if (v == 0) chorusVariant = 2;
-        else if (v == 1) chorusVariant = 0;
-        else if (v == 2) chorusVariant = 1;
-    }
-    else if (index == Param::PHRSEL)
-    {
-        const int v = (int) value;
-        if (v == 0) phaserVariant = 0;
-        else if (v == 1) phaserVariant = 3;
-        else if (v == 2) phaserVariant = 1;
-    }
-    else if (index == Param::DELAYFB || index == Param::DELAYMIX || index == Param::DELAYTIME || index == Param::DELAYSYNC)
-    {
-        updateDelaySettings();
-    }
-    else if (index == Param::LFO1SYN || index == Param::LFO1SPD)
-    {
-        updateLfoSync (0, index == Param::LFO1SYN);
-    }
-    else if (index == Param::LFO2SYN || index == Param::LFO2SPD)
-    {
-        updateLfoSync (1, index == Param::LFO2SYN);
-    }
-    else if (index == Param::VCECNT)
-    {
-        requestPolyMode (false, (int) value);
-    }
-    else if (index == Param::KEYMDE)
-    {
-        if (value != 0.0f)
-            requestPolyMode (true, 1);
-        else
-            requestPolyMode (false, (int) paramValue (Param::VCECNT));
-    }
-
     --setParameterDepth;
 }
 
@@ -190,21 +213,15 @@ void ZorvaneV2AudioProcessor::setParameterSilently (int index, float normalisedV
 
 void ZorvaneV2AudioProcessor::applyLfoWave (int lfo, float value)
 {
+    // The LFO plays its old shape until the new one is complete, never silence in between. (The
+    // noise filter depends only on the rate, which setSampleRate keeps it in step with.)
     auto& osc = oscillators[(size_t) lfo];
-    osc.setActive (false);
     osc.unloadSample();
 
     if (value < 4.0f)
-    {
         osc.setBasicWave ((int) value);
-        osc.updateNoiseFilter();
-    }
     else
-    {
         osc.loadArray (getWave (10014 + lfo), false);
-    }
-
-    osc.setActive (true);
 }
 
 void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
