@@ -6,18 +6,20 @@
 
 #include <algorithm>
 
-CycleOsc::CycleOsc() : tables (std::make_shared<const Tables> ((size_t) kNumTables * kLength, 0.0)) {}
+CycleOsc::CycleOsc() : tables (build ({}, false)) {}
 
 void CycleOsc::setTables (std::shared_ptr<const Tables> next)
 {
-    if (next != nullptr && next->size() == (size_t) kNumTables * kLength)
+    if (next != nullptr && next->samples.size() >= next->noteStride * (kNumTables - 1) + kLength)
         tables.publish (std::move (next));
 }
 
 std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<double>& samples, bool bandLimit)
 {
-    auto made = std::make_shared<Tables> ((size_t) kNumTables * kLength, 0.0);
-    auto& out = *made;
+    auto made = std::make_shared<Tables>();
+    made->noteStride = bandLimit ? (size_t) kLength : 0;
+    made->samples.assign (bandLimit ? (size_t) kNumTables * kLength : (size_t) kLength, 0.0);
+    auto& out = made->samples;
 
     std::vector<double> cycle ((size_t) kLength, 0.0);
     const int n = samples.size();
@@ -25,21 +27,20 @@ std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<doubl
         for (int i = 0; i < kLength; ++i)
             cycle[(size_t) i] = samples[(int) ((juce::int64) i * n / kLength)];
 
-    if (bandLimit && kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
+    if (! bandLimit)
+    {
+        out = std::move (cycle);
+        return made;
+    }
+
+    if (kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
     {
         Harmonics::bandLimitAllNotes (cycle.data(), out.data());
         return made;
     }
 
-    std::vector<double> built ((size_t) kLength);
     for (int note = 0; note < kNumTables; ++note)
-    {
-        if (bandLimit)
-            Harmonics::bandLimit (cycle.data(), note, built.data());
-        else
-            built = cycle;
-        std::copy (built.begin(), built.end(), out.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
-    }
+        Harmonics::bandLimit (cycle.data(), note, out.data() + (size_t) note * kLength);
     return made;
 }
 
@@ -58,7 +59,7 @@ int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
 double CycleOsc::processWith (const Tables& set, CWTOscState& state, double sampleRate) noexcept
 {
     TableRead::wrapPhase (state.phase);
-    const double* t = set.data() + (size_t) tableNote (state, sampleRate) * kLength;
+    const double* t = set.forNote (tableNote (state, sampleRate));
     const double u = state.phase * kLength;
 
     double out = 0.0;

@@ -19,8 +19,15 @@ public:
     static constexpr int kNumTables = 128;
     static constexpr int kFallbackNote = 60; // table used for note 0 or no frequency
 
-    // The 128 tables, note after note.
-    using Tables = std::vector<double>;
+    // The tables of every note. Band-limited, each note has its own (note after note); plain, one
+    // cycle serves them all (noteStride 0).
+    struct Tables
+    {
+        std::vector<double> samples;
+        size_t noteStride = (size_t) kLength;
+
+        const double* forNote (int note) const noexcept { return samples.data() + (size_t) note * noteStride; }
+    };
 
     CycleOsc();
 
@@ -45,7 +52,7 @@ public:
     double unisonValue (const CWTOscState& state, float phase) const noexcept;
 
     // Note `note`'s table of the current set, for code that runs alone with the oscillator (tests).
-    const double* table (int note) const noexcept { return tables.get()->data() + (size_t) note * kLength; }
+    const double* table (int note) const noexcept { return tables.get()->forNote (note); }
 
     std::atomic<int> interpolation { 1 }; // 2 cubic, 1 linear, 0 none
     double amplitude = 0.8;
