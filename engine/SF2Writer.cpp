@@ -80,16 +80,18 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
     // pdta: one preset with one zone pointing at the instrument; the instrument's zones.
     juce::MemoryOutputStream phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
     fixedName (phdr, instrumentName);
-    phdr.writeShort (0); phdr.writeShort (0); phdr.writeShort (0);
+    phdr.writeShort ((short) program); phdr.writeShort ((short) bank); phdr.writeShort (0);
     phdr.writeInt (0); phdr.writeInt (0); phdr.writeInt (0);
     fixedName (phdr, "EOP");
     phdr.writeShort (0); phdr.writeShort (0); phdr.writeShort (1);
     phdr.writeInt (0); phdr.writeInt (0); phdr.writeInt (0);
 
     pbag.writeShort (0); pbag.writeShort (0);
-    pbag.writeShort (1); pbag.writeShort (0);
+    pbag.writeShort ((short) (presetGenerators.size() + 1)); pbag.writeShort (0);
     for (int i = 0; i < 10; ++i)
         pmod.writeByte (0);
+    for (const auto& [op, amount] : presetGenerators)
+        generator (pgen, op, amount);
     generator (pgen, kInstrument, 0);
     generator (pgen, 0, 0);
 
@@ -102,6 +104,11 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
         if (z.writeKeyRange) { range (igen, kKeyRange, z.lowKey, z.highKey); ++genCount; }
         if (z.writeVelocityRange) { range (igen, kVelRange, z.lowVelocity, z.highVelocity); ++genCount; }
         generator (igen, kSampleModes, z.sampleModes); ++genCount;
+        for (const auto& [op, amount] : z.generators)
+        {
+            generator (igen, op, amount);
+            ++genCount;
+        }
         generator (igen, kSampleId, sampleIndex); ++genCount;
     };
 
@@ -133,6 +140,13 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
         }
 
     for (size_t i = 0; i < samples.size(); ++i)
+        if (samples[i].type != 0)
+        {
+            types[i] = samples[i].type;
+            links[i] = samples[i].link;
+        }
+
+    for (size_t i = 0; i < samples.size(); ++i)
     {
         const auto& s = samples[i];
         const int start = starts[i];
@@ -143,7 +157,7 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
         shdr.writeInt (start + s.loopEnd);
         shdr.writeInt (s.sampleRate);
         shdr.writeByte ((char) s.rootKey);
-        shdr.writeByte (0);
+        shdr.writeByte ((char) s.pitchCorrection);
         shdr.writeShort ((short) links[i]);
         shdr.writeShort ((short) types[i]);
     }

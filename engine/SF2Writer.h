@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// Writes small SoundFont 2 files: 16-bit samples, one instrument whose zones map key and
-// velocity ranges to mono samples or linked stereo pairs, with root key and loop points.
-// Used by the tests and by the content tools.
+// Writes SoundFont 2 files: 16-bit samples, one preset with one instrument whose zones map key
+// and velocity ranges to mono samples or linked stereo pairs, with root key and loop points.
+// Used by the tests, the content tools and the SoundFont import (which writes ".zi2" files).
 class SF2Writer
 {
 public:
@@ -17,6 +17,10 @@ public:
         int rootKey = 60;
         int loopStart = 0, loopEnd = 0; // points, relative to the sample's first point
         juce::String name;
+        int pitchCorrection = 0; // cents, -128..127
+        // 0: the type and link follow from the zones (mono, or left + right of a stereo zone);
+        // otherwise written as given (1 mono, 2 right, 4 left), with `link` as the linked sample.
+        int type = 0, link = 0;
     };
 
     struct Zone
@@ -27,11 +31,16 @@ public:
         int lowVelocity = 0, highVelocity = 127;
         bool writeKeyRange = true, writeVelocityRange = true;
         int sampleModes = 1; // 0 no loop, 1 loop
+        // Further instrument generators {operator, amount}, written before the sample generator
+        // of each of the zone's samples (fine tune, pan, root key override and so on).
+        std::vector<std::pair<int, int>> generators {};
     };
 
     std::vector<Sample> samples;
     std::vector<Zone> zones;
     juce::String instrumentName { "Instrument" };
+    int bank = 0, program = 0;
+    std::vector<std::pair<int, int>> presetGenerators; // written in the preset zone, before its instrument
 
     int addSample (Sample s)
     {

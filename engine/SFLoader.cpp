@@ -1,4 +1,5 @@
 #include "engine/SFLoader.h"
+#include "engine/RiffChunks.h"
 #include "engine/SafeText.h"
 
 #include <cmath>
@@ -47,31 +48,8 @@ struct RangeEntry
     int high = 0, low = 0, sample = 0;
 };
 
-// A bounded view of one region of the file.
-struct Span
-{
-    const juce::uint8* data = nullptr;
-    size_t size = 0;
-};
-
-// Calls fn (id, body) for every chunk inside `span`; a chunk longer than what remains is cut to
-// the bytes present (a truncated file loads as far as it goes).
-template <typename Fn>
-void forEachChunk (Span span, Fn&& fn)
-{
-    size_t pos = 0;
-    while (span.size >= 8 && pos <= span.size - 8)
-    {
-        const auto* header = span.data + pos;
-        const size_t declared = u32 (header + 4);
-        const size_t available = span.size - pos - 8;
-        const size_t size = juce::jmin (declared, available);
-        fn (header, Span { header + 8, size });
-        if (declared > available)
-            break;
-        pos += 8 + size + (size & 1); // bodies are padded to an even length
-    }
-}
+using quenrith::riff::forEachChunk;
+using quenrith::riff::Span;
 
 float cubic (float s0, float s1, float s2, float s3, double t) noexcept
 {

@@ -125,6 +125,21 @@ void soundFontSeeds()
     high.sampleModes = 0;
     stereo.zones.push_back (high);
     put ("soundfont", "stereo.sf2", stereo.write (false));
+
+    // The import reads whole SoundFonts: tuning, pan, root key, layers and gaps.
+    put ("sf2import", "stereo.sf2", stereo.write (false));
+    SF2Writer tuned;
+    tuned.bank = 0;
+    tuned.program = 1;
+    tuned.presetGenerators = { { 52, -20 } };
+    tuned.addSample (sine (300, 60, 100, 300));
+    tuned.addSample (sine (300, 60, 100, 300));
+    auto left = SF2Writer::Zone { 0, -1, 10, 70, 1, 90 };
+    left.generators = { { 17, -500 }, { 51, 1 }, { 52, 33 }, { 58, 64 } };
+    auto right = SF2Writer::Zone { 1, -1, 10, 70, 1, 90 };
+    right.generators = { { 17, 500 }, { 51, 1 }, { 52, 33 }, { 58, 64 } };
+    tuned.zones = { left, right, SF2Writer::Zone { 0, -1, 60, 100, 50, 127 } };
+    put ("sf2import", "tuned.sf2", tuned.write (false));
 }
 
 void arpSeeds()

@@ -158,16 +158,18 @@ int readThemeIndex()
     return themeValues().indexOf (tokens[1]);
 }
 
-bool readThemeIsLight()
+int readOptionsThemeIndex()
 {
     const auto config = getAppFile (kConfigFile);
-    if (! config.existsAsFile())
-        replaceFileAtomically (config, juce::String ("THEME=WHITE"));
+    if (! config.existsAsFile() && ! replaceFileAtomically (config, juce::String ("THEME=WHITE")))
+        return -1;
 
     juce::StringArray lines;
     config.readLines (lines);
     const auto tokens = juce::StringArray::fromTokens (lines[0], "=", "");
-    return tokens[0] == "THEME" && tokens[1].equalsIgnoreCase ("WHITE");
+    if (tokens[0] != "THEME")
+        return -1;
+    return tokens[1].equalsIgnoreCase ("WHITE") ? 0 : 1;
 }
 
 juce::String writeTheme (int index)

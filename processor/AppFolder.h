@@ -60,8 +60,10 @@ bool writeDataDirPointer (const juce::String& path);
 int readThemeIndex();
 
 // Theme, as the options panel reads it: creates "config.zv" with "THEME=WHITE" when missing;
-// true ("Light") when the first line is "THEME=" + "WHITE" in any case.
-bool readThemeIsLight();
+// then, when the first line's first "="-token is "THEME": 0 ("Light") for "WHITE" in any case,
+// 1 ("Dark") for any other value. -1 (no choice) when the file cannot be created or the first
+// line is no theme line.
+int readOptionsThemeIndex();
 
 // Stores theme index 0 ("WHITE") or 1 ("DARK"); returns the value written ("WHITE"/"DARK"),
 // which the caller appends to "CHANGE_UI_THEME_".

@@ -21,6 +21,11 @@
 #include "processor/WaveTable.h"
 #include "processor/ZorvaneSynth.h"
 
+namespace quenrith
+{
+class SkinSet; // the editor's skin images (gui/look/SkinSet.h); the engine never looks inside
+}
+
 // The synth's processor. Its member functions are spread over processor/ by concern:
 // ProcessorParameters.cpp (the parameter set and setParameter), ProcessorLifecycle.cpp
 // (construction, preparation, voice layout), ProcessorBlock.cpp (the audio callback),
@@ -153,7 +158,8 @@ public:
     void memPresetLoad (const juce::MemoryBlock& plainBlock);
     // Unscrambling is the same operation.
     static void scramblePresetBlock (void* data, size_t numBytes) noexcept;
-    // Loads "Init.zv2" from the data directory; false (load state Loaded) when missing or empty.
+    // Loads "Init.zv2" from the data directory, else the initial sound compiled into the program
+    // (InitialSound.h); false (load state Loaded) when there is neither.
     bool loadInitialPreset();
     // Chooses oscillator `osc`'s (0..3) source from its wave name.
     void applyOscillatorSource (int osc);
@@ -308,6 +314,11 @@ public:
     int oscPage = 0, envPage = 0, lfoPage = 0, bottomPage = 0, modEnvPage = 0;
     std::array<int, 4> oscSubPage {};
     std::array<bool, 2> lfoSynced {};
+
+    // The skin images of the current theme, shared with other instances. Empty until an editor
+    // first needs them: processors without an editor (other plug-in instances, the renderer)
+    // never decode a set.
+    std::shared_ptr<const quenrith::SkinSet> skinImages;
 
     // Whether an editor of our own is open (set by the editor).
     std::atomic<bool> editorOpen { false };

@@ -1,5 +1,6 @@
 // Construction, audio preparation and the voice-layout rebuild.
 #include "processor/PluginProcessor.h"
+#include "processor/FactoryDataSearch.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ZorVoice.h"
 
@@ -41,7 +42,9 @@ void ZorvaneV2AudioProcessor::initSynth()
     romQuality = 1;
     waveQuality = 1;
 
-    // Index the data directory, then the six silent wave slots.
+    // Without a data directory of the user's choosing, the factory one an install or the build
+    // left is taken. Then index the data directory, then the six silent wave slots.
+    adoptFactoryDataDir();
     loadDataList();
     registerPresets();
     initWaveSlots();

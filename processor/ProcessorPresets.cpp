@@ -2,6 +2,7 @@
 // initial preset.
 #include "processor/PluginProcessor.h"
 #include "engine/SafeText.h"
+#include "processor/InitialSound.h"
 #include "processor/ZorvaneSynth.h"
 
 #include <cmath>
@@ -536,8 +537,16 @@ bool ZorvaneV2AudioProcessor::loadInitialPreset()
     if (! file.existsAsFile())
         file = findDataFile ("init.zv2");
     juce::MemoryBlock block;
-    if (file.existsAsFile() && file.getSize() > 0 && (size_t) file.getSize() <= kMaxInitialPresetBytes
-        && file.loadFileAsData (block) && block.getSize() > 0)
+    if (file.existsAsFile() && file.getSize() > 0 && (size_t) file.getSize() <= kMaxInitialPresetBytes)
+        file.loadFileAsData (block);
+
+    // Without one in the data directory, the sound compiled into the program plays: a fresh
+    // instance must sound on its first key, with or without a data directory.
+    if (block.getSize() == 0)
+        if (const auto builtIn = getBuiltInInitialSound(); builtIn.data != nullptr)
+            block.replaceAll (builtIn.data, builtIn.size);
+
+    if (block.getSize() > 0)
     {
         scramblePresetBlock (block.getData(), block.getSize());
         memPresetLoad (block);

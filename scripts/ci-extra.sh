@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# CI beyond the normal suite: the whole test suite under AddressSanitizer + UndefinedBehavior-
-# Sanitizer (build-asan/), the threaded tests under ThreadSanitizer (build-tsan/), the LV2 and VST3
-# builds of each tree stressed in the plug-in check host, and a short run of every fuzz target
-# (build-fuzz/, scripts/fuzz.sh). Each step uses its own build tree; the plug-in check host is the
-# normal build's (build/, from scripts/test.sh).
+# CI beyond the normal suite: the Debian package built and checked, the whole test suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), the threaded tests under
+# ThreadSanitizer (build-tsan/), the LV2 and VST3 builds of each sanitizer tree stressed in the
+# plug-in check host, and a short run of every fuzz target (build-fuzz/, scripts/fuzz.sh). Each
+# sanitizer step uses its own build tree; the plug-in check host is the normal build's (build/,
+# from scripts/test.sh).
 #   FUZZ_SECONDS   seconds per fuzz target (default 25)
 #   STRESS_CYCLES  instances created, played, automated and freed per plug-in format (default 200)
 set -euo pipefail
@@ -35,7 +36,15 @@ plugin_stress ()
     test "${PIPESTATUS[0]}" -eq 0
 }
 
+# The Debian package from the normal build (scripts/test.sh built it): its file list and its
+# dependencies as a package manager reads them.
+echo "== Debian package"
+(cd build && cpack -G DEB >/dev/null)
+tests/tools/deb_package_test.sh build/quenrith_*_amd64.deb
+
 # The shell checks need the plug-in formats or a display; the sanitizer runs cover the gtest suite.
+# Like ctest, the test programs start without the search for a factory data directory.
+export QUENRITH_NO_DATA_SEARCH=1
 export QUENRITH_APP_DIR_ROOT=$(mktemp -d)
 trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 

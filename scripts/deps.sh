@@ -9,8 +9,9 @@ QUENRITH_PACKAGES=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
     libxrandr-dev libxrender-dev lv2-dev
-    googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont
-    clang libclang-rt-14-dev locales
+    googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont fluidsynth fluid-soundfont-gm
+    clang libclang-rt-14-dev locales fonts-inter
+    lilv-utils desktop-file-utils dpkg-dev binutils file
 )
 
 missing=()

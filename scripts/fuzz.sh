@@ -2,14 +2,16 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) into
 # build-fuzz/, writes their seed corpora with the project's own writers, and runs fuzzers.
 #   scripts/fuzz.sh                 build only
-#   scripts/fuzz.sh TARGET SECONDS  run one target (preset_state, zvw, soundfont, zpa, qec, qenmod,
+#   scripts/fuzz.sh TARGET SECONDS  run one target (preset_state, zvw, soundfont, sf2import, zpa, qec, qenmod,
 #                                   midi_clip, listing, presetdb) for SECONDS
 #   scripts/fuzz.sh all SECONDS     run every target for SECONDS each
 # A crash leaves its input in build-fuzz/findings/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The targets' processors start without a data directory, as the tests' do.
+export QUENRITH_NO_DATA_SEARCH=1
 
-TARGETS=(preset_state zvw soundfont zpa qec qenmod midi_clip listing presetdb)
+TARGETS=(preset_state zvw soundfont sf2import zpa qec qenmod midi_clip listing presetdb)
 BUILD=build-fuzz
 CXX_FUZZ=$(command -v clang++-14 || command -v clang++)
 CC_FUZZ=$(command -v clang-14 || command -v clang)

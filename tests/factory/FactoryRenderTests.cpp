@@ -1,5 +1,6 @@
-// Every shipped preset plays a short phrase: finite, audible, within level bounds, and no two
-// presets sound alike in their long-term spectrum.
+// Every shipped preset plays a short phrase: finite, audible, within level bounds with headroom,
+// and no two presets sound alike in their long-term spectrum; and a full-velocity chord leaves
+// every preset headroom.
 #include "factory/FactoryTestSupport.h"
 
 #include "processor/OfflineRender.h"
@@ -21,6 +22,10 @@ constexpr int kFftSize = 1 << kFftOrder;
 constexpr int kFirstBand = -14, kLastBand = 12, kNumBands = kLastBand - kFirstBand + 1;
 constexpr double kBandFloorDb = -80.0; // relative to the total; quieter bands count as this
 
+// Shipped sounds leave 1 dB below full scale, so that a host's meters and a following plug-in
+// never see an over from a preset played as intended.
+constexpr double kMaxPeakDb = -1.0;
+
 int at (double seconds) { return (int) std::lround (seconds * kRate); }
 
 // A chord, a mod-wheel move, then three overlapping notes (legato for mono sounds).
@@ -40,6 +45,34 @@ juce::MidiBuffer phrase()
     m.addEvent (juce::MidiMessage::noteOff (1, 62), at (2.0));
     m.addEvent (juce::MidiMessage::noteOff (1, 67), at (2.5));
     return m;
+}
+
+// The loudest ordinary playing: four notes at full velocity held 1.5 s, then the release.
+constexpr double kChordHoldSeconds = 1.5, kChordSeconds = 2.5;
+juce::MidiBuffer fullVelocityChord()
+{
+    juce::MidiBuffer m;
+    for (int n : { 48, 55, 60, 64 })
+    {
+        m.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 127), 0);
+        m.addEvent (juce::MidiMessage::noteOff (1, n), at (kChordHoldSeconds));
+    }
+    return m;
+}
+
+double peakDb (const Levels& levels)
+{
+    return juce::Decibels::gainToDecibels ((double) std::max (levels.peak[0], levels.peak[1]), -200.0);
+}
+
+// A fresh processor per render: no effect tail or LFO phase carries over.
+juce::AudioBuffer<float> renderPreset (const juce::MemoryBlock& plainBlock, const juce::MidiBuffer& midi, double seconds)
+{
+    ZorvaneV2AudioProcessor p;
+    p.memPresetLoad (plainBlock);
+    EXPECT_EQ (p.loadState.load(), (int) ZorvaneV2AudioProcessor::Idle);
+    OfflineRender renderer (p, kRate, kBlock, 120.0);
+    return renderer.render (midi, at (seconds)).audio;
 }
 
 double rmsDb (const juce::AudioBuffer<float>& a, int start, int count)
@@ -110,35 +143,34 @@ TEST_F (FactoryFixture, EveryPresetPlaysThePhraseAudiblyWithinLevelBoundsAndSoun
     ASSERT_GE (presets.size(), 33);
     std::vector<Rendered> rendered;
 
+    double loudest = -200.0, quietestPreset = 0.0;
+
     for (const auto& file : presets)
     {
         SCOPED_TRACE (file.getFileName().toStdString());
-        // A fresh processor per preset: no effect tail or LFO phase carries over.
-        ZorvaneV2AudioProcessor p;
-        p.memPresetLoad (plainPresetFile (file));
-        ASSERT_EQ (p.loadState.load(), (int) ZorvaneV2AudioProcessor::Idle);
-
-        OfflineRender renderer (p, kRate, kBlock, 120.0);
-        const auto result = renderer.render (phrase(), at (kSeconds));
-        const auto levels = measure (result.audio);
-        const double peak = std::max (levels.peak[0], levels.peak[1]);
-        const double loudness = rmsDb (result.audio, 0, result.audio.getNumSamples());
+        const auto audio = renderPreset (plainPresetFile (file), phrase(), kSeconds);
+        const auto levels = measure (audio);
+        const double loudness = rmsDb (audio, 0, audio.getNumSamples());
+        loudest = std::max (loudest, loudness);
+        quietestPreset = std::min (quietestPreset, loudness);
 
         double quietest = 0.0;
         for (double t = 0.0; t < 2.5; t += 0.5)
-            quietest = std::min (quietest, rmsDb (result.audio, at (t), at (0.5)));
+            quietest = std::min (quietest, rmsDb (audio, at (t), at (0.5)));
 
         std::cout << juce::String (file.getFileNameWithoutExtension()).paddedRight (' ', 20)
-                  << " peak " << juce::String (juce::Decibels::gainToDecibels (peak), 1)
+                  << " peak " << juce::String (peakDb (levels), 1)
                   << " dB  rms " << juce::String (loudness, 1) << " dB  quietest 0.5 s " << juce::String (quietest, 1) << " dB\n";
 
         EXPECT_FALSE (levels.nonFinite);
-        EXPECT_LE (peak, 1.0);
+        EXPECT_LT (peakDb (levels), kMaxPeakDb);
         EXPECT_GE (loudness, -30.0);
         EXPECT_LE (loudness, -8.0);
         EXPECT_GT (quietest, -60.0) << "a half second of the phrase is silent";
-        rendered.push_back ({ file.getFileNameWithoutExtension(), bandSpectrum (result.audio) });
+        rendered.push_back ({ file.getFileNameWithoutExtension(), bandSpectrum (audio) });
     }
+    std::cout << "loudness " << juce::String (quietestPreset, 1) << " to " << juce::String (loudest, 1)
+              << " dB rms, spread " << juce::String (loudest - quietestPreset, 1) << " dB\n";
 
     constexpr double kMinDistanceDb = 3.0;
     double closest = 1.0e9;
@@ -157,4 +189,20 @@ TEST_F (FactoryFixture, EveryPresetPlaysThePhraseAudiblyWithinLevelBoundsAndSoun
         }
     }
     std::cout << "closest pair: " << closestPair << " at " << closest << " dB\n";
+}
+
+TEST_F (FactoryFixture, EveryPresetKeepsHeadroomForAFullVelocityChord)
+{
+    const auto presets = factoryFiles (".zv2");
+    ASSERT_GE (presets.size(), 33);
+
+    for (const auto& file : presets)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        const auto levels = measure (renderPreset (plainPresetFile (file), fullVelocityChord(), kChordSeconds));
+        std::cout << juce::String (file.getFileNameWithoutExtension()).paddedRight (' ', 20)
+                  << " chord peak " << juce::String (peakDb (levels), 1) << " dB\n";
+        EXPECT_FALSE (levels.nonFinite);
+        EXPECT_LT (peakDb (levels), kMaxPeakDb);
+    }
 }

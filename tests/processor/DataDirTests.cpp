@@ -92,15 +92,15 @@ TEST_F (DataDirTest, ThemeFileForEditorAndOptionsPanel)
     const auto config = appFolder.getChildFile ("config.zv");
     EXPECT_FALSE (config.exists());
 
-    EXPECT_TRUE (readThemeIsLight()); // creates the file
+    EXPECT_EQ (readOptionsThemeIndex(), 0); // creates the file
     EXPECT_EQ (config.loadFileAsString(), "THEME=WHITE");
 
     EXPECT_EQ (writeTheme (1), "DARK");
     EXPECT_EQ (config.loadFileAsString(), "THEME=DARK");
     EXPECT_EQ (readThemeIndex(), 1);
-    EXPECT_FALSE (readThemeIsLight());
+    EXPECT_EQ (readOptionsThemeIndex(), 1);
 
     config.replaceWithText ("THEME=white");
     EXPECT_EQ (readThemeIndex(), -1); // editor: exact comparison
-    EXPECT_TRUE (readThemeIsLight()); // options panel: ignoring case
+    EXPECT_EQ (readOptionsThemeIndex(), 0); // options panel: ignoring case
 }

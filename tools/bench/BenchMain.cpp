@@ -1,7 +1,8 @@
 // quenrith-bench: renders the benchmark sounds offline and prints JSON figures (CPU time spent
 // inside processBlock, construction, memory, preset loading, note-start peaks, effect chain).
+#include "tools/bench/BenchClock.h"
 #include "tools/bench/BenchScenes.h"
-#include "tools/bench/SoundFontExtract.h"
+#include "tools/sf2/SoundFontImport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -45,27 +46,9 @@ namespace
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
 
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + ts.tv_nsec * 1.0e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-long residentKb()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmRSS:", 0) == 0)
-            return std::atol (line.c_str() + 6);
-    return -1;
-}
+using bench::residentKb;
+using bench::threadCpuSeconds;
+using bench::wallSeconds;
 
 double median (std::vector<double> v)
 {
@@ -289,19 +272,14 @@ juce::var presetLoad (int runs)
     return o;
 }
 
+// The General MIDI piano (bank 0, program 0) as quenrith-sf2 extracts it.
 juce::File makeSoundFontInstrument (const juce::File& sf2, juce::String& error)
 {
-    SF2Writer writer;
-    const auto r = bench::extractPreset (sf2, 0, 0, writer);
+    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
+    const auto r = sf2::extractToFile (sf2, 0, 0, out);
     if (! r.ok)
     {
         error = r.error;
-        return {};
-    }
-    auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-piano.zi2");
-    if (! writer.writeTo (out, true))
-    {
-        error = "cannot write " + out.getFullPathName();
         return {};
     }
     return out;

@@ -15,7 +15,9 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // The generator's processor must not read or write the user's application folder.
+    // The generator's processor must not read or write the user's application folder, nor start
+    // from the factory data of an earlier run: its sounds are built from the parameter defaults.
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
     const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("quenrith-factory-" + juce::String (juce::Time::currentTimeMillis()));
     ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);

@@ -13,6 +13,8 @@ Settings pluckyAmp() { return { { "ADSRAttack", 1 }, { "ADSRDecay", 400 }, { "AD
 Settings padAmp() { return { { "ADSRAttack", 600 }, { "ADSRDecay", 800 }, { "ADSRSustain", 0.8f }, { "ADSRRelease", 1200 } }; }
 Settings organAmp() { return { { "ADSRAttack", 3 }, { "ADSRDecay", 50 }, { "ADSRSustain", 1.0f }, { "ADSRRelease", 80 } }; }
 
+// Levels (MAINAMP, oscillator levels) leave every sound 1 dB below full scale for a four-note
+// chord held at full velocity and for the factory tests' phrase; the factory tests hold this.
 const std::vector<PresetRecipe> kRecipes {
     // The sound at start and after "Initialize": two oscillators, open low-pass, no effects.
     { "", "init", [] (B& b) {
@@ -49,7 +51,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Throat Growl.zvw", 0.9f).osc (1, "Sine", 0.5f)
             .set ({ { "OSCSEMI0", -12 }, { "OSCSEMI1", -24 }, { "FILTYP", 6 }, { "FILCUT", 300 }, { "FILRES", 4 },
                     { "LFO2VOL", 1 }, { "LFO2SYN", 1 }, { "LFO2SPD", 0.3f }, { "LFO2RETRIG", 1 },
-                    { "DISTSEL", 3 }, { "DISTDRIVE", 0.4f }, { "DISTMIX", 0.5f }, { "DISTAMT", 0.5f } })
+                    { "DISTSEL", 3 }, { "DISTDRIVE", 0.4f }, { "DISTMIX", 0.5f }, { "DISTAMT", 0.5f }, { "MAINAMP", 0.48f } })
             .route (0, Src::kLfo2, Dest::Cutoff, 0.5f)
             .effects ({ Fx::Distortion });
     } },
@@ -77,7 +79,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Vowel A.zvw", 0.9f).osc (1, "Vowel O.zvw", 0.0f)
             .set ({ { "MODADSRAmt1", 1 }, { "MODADSRAttack1", 700 }, { "MODADSRDecay1", 400 }, { "MODADSRSustain1", 0.6f },
                     { "ADSRAttack", 30 }, { "ADSRSustain", 0.9f }, { "FILTYP", 3 }, { "FILCUT", 9000 },
-                    { "REVERBMIX", 18 }, { "REVERBSIZE", 1800 } })
+                    { "REVERBMIX", 18 }, { "REVERBSIZE", 1800 }, { "MAINAMP", 0.72f } })
             .route (0, Src::kModEnv2, Dest::oscVolume (1), 0.9f)
             .route (1, Src::kModEnv2, Dest::oscVolume (0), -0.6f)
             .effects ({ Fx::Reverb });
@@ -86,7 +88,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Square", 0.7f).osc (1, "Square", 0.3f)
             .set ({ { "OSCSEMI1", 12 }, { "FILTYP", 1 }, { "FILCUT", 250 }, { "FILRES", 2 },
                     { "CHRSEL", 2 }, { "CHORUSMIX", 60 }, { "CHORUSDEPTH", 70 }, { "CHORUSRATE", 0.4f },
-                    { "EQHGAIN", 4 }, { "EQMGAIN", -6 }, { "EQMFREQ", 800 } })
+                    { "EQHGAIN", 4 }, { "EQMGAIN", -6 }, { "EQMFREQ", 800 }, { "MAINAMP", 0.57f } })
             .effects ({ Fx::Chorus, Fx::Equaliser });
     } },
     { "Lead", "Screamer", [] (B& b) { // unison saws, hard clipping, then phaser (distortion first in the chain)
@@ -103,7 +105,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Glass Squares.zvw", 0.8f)
             .set ({ { "OSCSEMI0", 12 }, { "OSCFM0", 0.3f }, { "OSCFMMODE0", 4 }, { "OSCFMTYPE0", 0 }, { "OSCFMRATE0", 0.5f },
                     { "FILTYP", 8 }, { "FILCUT", 2500 }, { "FILRES", 2 }, { "ADSRDecay", 900 }, { "ADSRSustain", 0.4f },
-                    { "ADSRRelease", 900 }, { "REVERBMIX", 25 } })
+                    { "ADSRRelease", 900 }, { "REVERBMIX", 25 }, { "MAINAMP", 0.72f } })
             .route (0, Src::kVelocity, Dest::fmAmount (0), 0.4f)
             .effects ({ Fx::Reverb });
     } },
@@ -157,7 +159,7 @@ const std::vector<PresetRecipe> kRecipes {
     { "Keys", "Tine Piano", [] (B& b) { // the modal piano instrument, velocity to brightness, tremolo
         b.osc (0, "Tine Piano.zi2", 0.8f)
             .set ({ { "ADSRDecay", 1500 }, { "ADSRSustain", 0.3f }, { "ADSRRelease", 300 }, { "FILTYP", 3 }, { "FILCUT", 1500 },
-                    { "LFO1VOL", 0.6f }, { "LFO1SPD", 0.15f }, { "CHRSEL", 1 }, { "CHORUSMIX", 25 } })
+                    { "LFO1VOL", 0.6f }, { "LFO1SPD", 0.15f }, { "CHRSEL", 1 }, { "CHORUSMIX", 25 }, { "MAINAMP", 0.66f } })
             .route (0, Src::kVelocity, Dest::Cutoff, 0.4f)
             .route (1, Src::kLfo1, Dest::Pan, 0.4f)
             .effects ({ Fx::Chorus });
@@ -174,7 +176,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Sine", 0.8f).osc (1, "Sine", 0.3f)
             .set ({ { "OSCSEMI1", 12 }, { "OSCFM0", 0.35f }, { "OSCFMMODE0", 2 }, { "OSCFMTYPE0", 0 }, { "OSCFMRATE0", 0.6f },
                     { "MODADSRAmt0", 1 }, { "MODADSRDecay0", 700 }, { "MODADSRSustain0", 0.1f },
-                    { "ADSRDecay", 1200 }, { "ADSRSustain", 0.4f }, { "ADSRRelease", 400 } })
+                    { "ADSRDecay", 1200 }, { "ADSRSustain", 0.4f }, { "ADSRRelease", 400 }, { "MAINAMP", 0.56f } })
             .route (0, Src::kModEnv1, Dest::fmAmount (0), 0.5f)
             .route (1, Src::kVelocity, Dest::fmAmount (0), 0.3f)
             .effects ({});
@@ -182,14 +184,15 @@ const std::vector<PresetRecipe> kRecipes {
     { "Keys", "Funk Clav", [] (B& b) { // narrow pulse wave, state-variable high-pass, punch distortion
         b.osc (0, "Pulse 25.zvw", 0.8f)
             .set ({ { "FILTYP", 7 }, { "FILCUT", 500 }, { "FILRES", 2 }, { "ADSRDecay", 250 }, { "ADSRSustain", 0.2f },
-                    { "ADSRRelease", 60 }, { "DISTSEL", 4 }, { "DISTDRIVE", 0.5f }, { "DISTMIX", 0.6f }, { "DISTAMT", 0.5f } })
+                    { "ADSRRelease", 60 }, { "DISTSEL", 4 }, { "DISTDRIVE", 0.5f }, { "DISTMIX", 0.6f }, { "DISTAMT", 0.5f },
+                    { "MAINAMP", 0.47f } })
             .effects ({ Fx::Distortion });
     } },
     { "Keys", "Lo-Fi Keys", [] (B& b) { // stepped wave, decimator, narrow equaliser; the chain runs backwards
         b.osc (0, "Stepped Sine.zvw", 0.8f).osc (1, "Triangle", 0.4f)
             .set ({ { "ADSRDecay", 900 }, { "ADSRSustain", 0.5f }, { "FILTYP", 3 }, { "FILCUT", 3500 },
                     { "DISTSEL", 1 }, { "DISTDRIVE", 0.5f }, { "DISTMIX", 0.7f }, { "DISTAMT", 0.6f },
-                    { "EQLGAIN", -12 }, { "EQLFREQ", 300 }, { "EQHGAIN", -10 }, { "EQHFREQ", 4000 }, { "REVERBMIX", 15 }, { "MAINAMP", 1.99f } })
+                    { "EQLGAIN", -12 }, { "EQLFREQ", 300 }, { "EQHGAIN", -10 }, { "EQHFREQ", 4000 }, { "REVERBMIX", 15 }, { "MAINAMP", 1.45f } })
             .effects ({ Fx::Distortion, Fx::Equaliser, Fx::Reverb })
             .order ({ Fx::Equaliser, Fx::Distortion, Fx::Phaser, Fx::Chorus, Fx::Delay, Fx::Reverb });
     } },
@@ -197,19 +200,19 @@ const std::vector<PresetRecipe> kRecipes {
     //==========================================================================
     { "Pluck", "Harp String", [] (B& b) { // the plucked-string instrument in a hall
         b.osc (0, "Plucked String.zi2", 0.8f)
-            .set ({ { "ADSRDecay", 1500 }, { "ADSRSustain", 0.0f }, { "ADSRRelease", 600 }, { "REVERBMIX", 30 }, { "REVERBSIZE", 2500 }, { "MAINAMP", 1.99f } })
+            .set ({ { "ADSRDecay", 1500 }, { "ADSRSustain", 0.0f }, { "ADSRRelease", 600 }, { "REVERBMIX", 30 }, { "REVERBSIZE", 2500 }, { "MAINAMP", 1.35f } })
             .effects ({ Fx::Reverb });
     } },
     { "Pluck", "Koto Echo", [] (B& b) { // plucked string plus a shaped wave, synced ping-pong delay
-        b.osc (0, "Plucked String.zi2", 1.0f).osc (1, "Asym Drive.zvw", 0.25f)
-            .set ({ { "MAINAMP", 1.99f }, { "OSCSEMI0", 12 }, { "ADSRDecay", 1200 }, { "ADSRSustain", 0.0f }, { "FILTYP", 2 }, { "FILCUT", 2500 },
+        b.osc (0, "Plucked String.zi2", 0.8f).osc (1, "Asym Drive.zvw", 0.4f)
+            .set ({ { "MAINAMP", 1.55f }, { "OSCSEMI0", 12 }, { "ADSRDecay", 1200 }, { "ADSRSustain", 0.0f }, { "FILTYP", 2 }, { "FILCUT", 2500 },
                     { "DELAYSEL", 1 }, { "DELAYSYNC", 1 }, { "DELAYTIME", 900 }, { "DELAYFB", 50 }, { "DELAYMIX", 35 }, { "DELAYFILTER", 0.3f } })
             .effects ({ Fx::Delay });
     } },
     { "Pluck", "Synth Pluck", [] (B& b) { // fast filter envelope on a 4-pole ladder
         b.osc (0, "Saw", 0.6f).osc (1, "Square", 0.4f)
             .set ({ { "OSCFINE1", 0.1f }, { "FILTYP", 3 }, { "FILCUT", 200 }, { "FILRES", 3 }, { "FADSRAmt", 0.45f }, { "FADSRDecay", 180 },
-                    { "FADSRSustain", 0.0f }, { "DELAYTIME", 375 }, { "DELAYMIX", 20 }, { "MAINAMP", 1.99f } })
+                    { "FADSRSustain", 0.0f }, { "DELAYTIME", 375 }, { "DELAYMIX", 20 }, { "MAINAMP", 1.5f } })
             .set (pluckyAmp())
             .effects ({ Fx::Delay });
     } },
@@ -253,7 +256,7 @@ const std::vector<PresetRecipe> kRecipes {
     { "Arp", "Poly Stabs", [] (B& b) { // poly mode: every held key on each step, with an organ wave
         b.osc (0, "Octave Fifth.zvw", 0.7f).osc (1, "Saw", 0.3f)
             .set ({ { "FILTYP", 3 }, { "FILCUT", 2000 }, { "ADSRDecay", 200 }, { "ADSRSustain", 0.3f },
-                    { "PHRSEL", 0 }, { "PHASERMIX", 0.4f }, { "PHASERRATE", 2 } })
+                    { "PHRSEL", 0 }, { "PHASERMIX", 0.4f }, { "PHASERRATE", 2 }, { "MAINAMP", 0.7f } })
             .arpeggiate (patternNamed ("Poly Stabs").preset)
             .effects ({ Fx::Phaser });
     } },
@@ -271,7 +274,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Sine", 0.8f).osc (1, "Triangle", 0.4f)
             .set ({ { "OSCSEMI0", 12 }, { "MODADSRAmt1", 1 }, { "MODADSRDecay1", 250 }, { "MODADSRSustain1", 0 },
                     { "OSCFM0", 0.4f }, { "OSCFMMODE0", 1 }, { "OSCFMRATE0", 0.5f }, { "ADSRDecay", 400 }, { "ADSRSustain", 0.2f },
-                    { "DELAYTIME", 230 }, { "DELAYFB", 60 }, { "DELAYMIX", 35 } })
+                    { "DELAYTIME", 230 }, { "DELAYFB", 60 }, { "DELAYMIX", 35 }, { "MAINAMP", 0.66f } })
             .route (0, Src::kModEnv2, Dest::oscPitch (0), 0.6f)
             .route (1, Src::kModEnv2, Dest::oscPitch (1), 0.6f)
             .effects ({ Fx::Delay });

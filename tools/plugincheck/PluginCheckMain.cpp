@@ -1,5 +1,6 @@
 // quenrith-plugin-check: loads a built VST3 or LV2 plug-in the way a DAW does and prints what a
-// host sees: one line per parameter (index, name, default real value as text, default position).
+// host sees: one line per parameter (index, name, default real value as text, default position),
+// and the peak of a note played on a fresh instance.
 //
 //   quenrith-plugin-check (vst3 PATH | lv2 URI)
 //   quenrith-plugin-check stress CYCLES (vst3 PATH | lv2 URI)
@@ -8,7 +9,7 @@
 // among the rest, from the audio thread as hosts deliver automation), saves and restores state,
 // and frees instances CYCLES times, freeing each one while its last changes may still be under
 // way. It prints the longest time a thread was blocked in a block, a state call and a free, and
-// fails when any passes 50 ms.
+// fails when any passes 50 ms (QUENRITH_STRESS_VERBOSE=1 prints every free).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <iostream>
@@ -202,18 +203,22 @@ int main (int argc, char** argv)
                   << juce::String (p->getDefaultValue(), 6) << "\n";
     }
 
-    // A short render proves the instance runs.
+    // A short render proves the instance runs, and whether a fresh one sounds on its first key.
     instance->prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    float peak = 0.0f;
     for (int b = 0; b < 8; ++b)
     {
         buffer.clear();
         instance->processBlock (buffer, midi);
         midi.clear();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     }
     instance->releaseResources();
     std::cout << "rendered\t1\n";
+    std::cout << "peak\t" << juce::String (peak, 6) << "\n";
     return 0;
 }

@@ -1,0 +1,89 @@
+#include "gui/controls/ZorTooltip.h"
+
+#include <cmath>
+
+ZorTooltip::ZorTooltip()
+{
+    setAlwaysOnTop (true);
+    setInterceptsMouseClicks (false, false);
+    setSize (60, kHeight);
+    startTimer (kTimerMs);
+}
+
+void ZorTooltip::setText (const juce::String& newText)
+{
+    if (newText == text)
+        return;
+
+    text = newText;
+    updateWidth();
+}
+
+void ZorTooltip::setValue (double newValue)
+{
+    if (newValue == value)
+        return;
+
+    value = newValue;
+    valueText = juce::String (value, 2);
+    updateWidth();
+}
+
+void ZorTooltip::raise (juce::Rectangle<int> area, int delayPaints)
+{
+    setBounds (area);
+    opacitySteps = 0;
+    delay = delayPaints;
+    shown = true;
+    updateWidth();
+    repaint();
+}
+
+void ZorTooltip::lower()
+{
+    shown = false;
+}
+
+int ZorTooltip::widthForTextWidth (float textWidth) noexcept
+{
+    if (textWidth <= 44.0f)
+        return 50;
+
+    return juce::jmin (100, (int) std::ceil (textWidth) + 5);
+}
+
+void ZorTooltip::updateWidth()
+{
+    setSize (widthForTextWidth (font.get (*this).getStringWidthFloat (shownText())), getHeight());
+}
+
+void ZorTooltip::timerCallback()
+{
+    // Nothing to wait out, show or fade: no repaint.
+    if (shown || opacitySteps > 0 || delay > 0)
+        repaint();
+}
+
+void ZorTooltip::paint (juce::Graphics& g)
+{
+    if (delay > 0)
+    {
+        --delay;
+        return;
+    }
+
+    opacitySteps = juce::jlimit (0, kSteps, opacitySteps + (shown ? 1 : -1));
+
+    if (opacitySteps == 0)
+        return;
+
+    const float alpha = getOpacity() * 0.8f;
+    const auto box = juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth() - 5.0f, 20.0f);
+
+    g.setColour (juce::Colour (0xFAu, 0xFAu, 0xD2u).withAlpha (alpha));
+    g.fillRoundedRectangle (box, 1.3f);
+    g.setColour (juce::Colours::black.withAlpha (alpha));
+    g.drawRoundedRectangle (box, 1.3f, 1.0f);
+    g.setFont (font.get (*this));
+    g.drawText (shownText(), box, juce::Justification::centred, false);
+}

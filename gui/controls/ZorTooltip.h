@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/controls/ControlSupport.h"
+
+// The value bubble that knobs raise while they are held. The editor owns one and every ZorSlider
+// points at it. It fades by paint: each paint first waits out the delay, then moves the opacity
+// one tenth towards shown or hidden; its own 30 ms timer repaints it while it has something to
+// show or to fade.
+class ZorTooltip : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int kTimerMs = 30;
+    static constexpr int kHeight = 25;
+
+    ZorTooltip();
+
+    // Text shown in the bubble; when empty the value is shown with 2 decimals.
+    void setText (const juce::String& newText);
+    const juce::String& getText() const noexcept { return text; }
+    void setValue (double newValue);
+    double getValue() const noexcept { return value; }
+
+    // Shows the bubble at `area` (its parent's coordinates): invisible first, it appears after
+    // `delayPaints` paints and reaches full strength ten paints later. The width then follows the
+    // text.
+    void raise (juce::Rectangle<int> area, int delayPaints = 5);
+    // Lets the bubble fade out over ten paints.
+    void lower();
+
+    bool isShown() const noexcept { return shown; }
+    float getOpacity() const noexcept { return (float) opacitySteps / (float) kSteps; }
+    int getDelay() const noexcept { return delay; }
+
+    // Width for a text (or value) this many pixels wide: 50 up to 44 pixels, else the width rounded
+    // up plus 5, at most 100.
+    static int widthForTextWidth (float textWidth) noexcept;
+
+    // The polling timer's period (ms).
+    using juce::Timer::getTimerInterval;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    static constexpr int kSteps = 10;
+
+    void timerCallback() override;
+    void updateWidth();
+    const juce::String& shownText() const noexcept { return text.isEmpty() ? valueText : text; }
+
+    juce::String text, valueText { "0.00" };
+    double value = 0.0;
+    bool shown = false;
+    int opacitySteps = 0; // opacity in tenths, kept whole so that ten steps reach exactly 1
+    int delay = 0;
+    quenrith::controls::CachedFont font { 12.0f };
+};

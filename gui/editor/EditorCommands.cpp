@@ -1,0 +1,198 @@
+// Header commands: the main menu, loading and saving preset files, and the lower tabs' menus.
+#include "gui/editor/PluginEditor.h"
+
+#include "processor/AppFolder.h"
+#include "processor/PluginProcessor.h"
+
+using namespace quenrith;
+
+namespace
+{
+constexpr const char* kManualName = "KVL Quenrith Manual.pdf";
+// Larger files are no preset: the processor's own limit for the initial preset.
+constexpr juce::int64 kMaxPresetBytes = 64 * 1024 * 1024;
+
+// The preset choosers: the data directory's "presets" folder, ".zv2" files.
+EditorDialogs::Request presetRequest (const ZorvaneV2AudioProcessor& p, const juce::String& title, EditorDialogs::Mode mode)
+{
+    EditorDialogs::Request request;
+    request.title = title;
+    const auto dir = p.getDataDir() + "/presets";
+    request.start = juce::File::isAbsolutePath (dir) ? juce::File (dir) : juce::File();
+    request.patterns = "*.zv2";
+    request.mode = mode;
+    return request;
+}
+} // namespace
+
+void ZorvaneV2AudioProcessorEditor::buttonClicked (juce::Button* b)
+{
+    if (b == &loadButton)
+        choosePresetToLoad();
+    else if (b == &saveButton)
+        choosePresetToSave();
+    else if (b == &menuButton)
+        showMainMenu();
+    else if (b == &versionButton)
+        mainMenuChosen (kMenuAbout);
+}
+
+void ZorvaneV2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    for (int n = 0; n < kNumLowerPages; ++n)
+    {
+        auto& tab = *lowerTabButtons[(size_t) n];
+        if (source == &tab && tab.getLastChosenId() > 0 && lowerTabMenuHandlers[(size_t) n])
+            lowerTabMenuHandlers[(size_t) n](tab.getLastChosenId());
+    }
+}
+
+//==============================================================================
+juce::File ZorvaneV2AudioProcessorEditor::manualFile()
+{
+    return getAppFile (kManualName);
+}
+
+juce::PopupMenu ZorvaneV2AudioProcessorEditor::createMainMenu()
+{
+    juce::PopupMenu velocity;
+    const int ticked = juce::roundToInt (zorProcessor.paramValue (Param::VELCURVE) * 100.0f);
+    for (int id = kMenuVelocityFirst; id <= kMenuVelocityLast; ++id)
+    {
+        const int percent = 100 - 10 * (id - kMenuVelocityFirst);
+        velocity.addItem (id, juce::String (percent) + "%", true, percent == ticked);
+    }
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&generalLook);
+    menu.addItem (kMenuInitialize, "Initialize");
+    menu.addSeparator();
+    menu.addSubMenu ("Velocity Curve", velocity);
+    menu.addItem (kMenuSettings, "Settings");
+    menu.addItem (kMenuHelp, "Help");
+    menu.addItem (kMenuAbout, "About");
+    return menu;
+}
+
+void ZorvaneV2AudioProcessorEditor::showMainMenu()
+{
+    juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
+    createMainMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
+                                    [safe] (int result) {
+                                        if (safe == nullptr)
+                                            return;
+                                        safe->menuButton.setToggleState (false, juce::dontSendNotification);
+                                        safe->mainMenuChosen (result);
+                                    });
+}
+
+void ZorvaneV2AudioProcessorEditor::mainMenuChosen (int id)
+{
+    if (id == kMenuInitialize)
+    {
+        const auto init = zorProcessor.findDataFile ("Init.zv2");
+        if (init.existsAsFile())
+        {
+            loadPresetLoud (init, "Init");
+            // The load runs in the background; the name is set once it has been applied.
+            if (presetLoadPending)
+                pendingProcessorName = "Default";
+        }
+    }
+    else if (id >= kMenuVelocityFirst && id <= kMenuVelocityLast)
+    {
+        auto* p = zorProcessor.getParam (Param::VELCURVE);
+        const float value = 1.0f - (float) (id - kMenuVelocityFirst) / 10.0f;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        p->endChangeGesture();
+    }
+    else if (id == kMenuSettings)
+    {
+        optionsPanel.setQualities (zorProcessor.romQuality.load(), zorProcessor.waveQuality.load());
+        showUpperOverlay (optionsPanel);
+    }
+    else if (id == kMenuHelp)
+    {
+        const auto manual = manualFile();
+        if (manual.existsAsFile())
+            dialogs->openDocument (manual);
+    }
+    else if (id == kMenuAbout)
+    {
+        aboutScreen.setVisible (true);
+        aboutScreen.toFront (false);
+    }
+}
+
+//==============================================================================
+void ZorvaneV2AudioProcessorEditor::loadPresetLoud (const juce::File& file, const juce::String& shownName)
+{
+    progressArea.setAlwaysOnTop (true);
+    progressArea.setVisible (true);
+    progressArea.toFront (false);
+
+    juce::MemoryBlock block;
+    if (! file.existsAsFile() || file.getSize() > kMaxPresetBytes || ! file.loadFileAsData (block)
+        || block.getSize() == 0)
+    {
+        dialogs->showMessage ("Error loading preset", "Preset does not exist or is corrupted");
+        progressArea.setVisible (false);
+        return;
+    }
+
+    progressArea.setProgress (0.1);
+    ZorvaneV2AudioProcessor::scramblePresetBlock (block.getData(), block.getSize());
+
+    presetLoadPending = true;
+    pendingShownName = shownName.isNotEmpty() ? shownName : file.getFileNameWithoutExtension();
+    pendingProcessorName.clear();
+
+    // The load runs on the editor's pool, which the editor waits for when it closes: it never
+    // outlives the editor, nor so the processor.
+    auto& processor = zorProcessor;
+    runInBackground ([&processor, block = std::move (block)] { processor.memPresetLoad (block); });
+}
+
+void ZorvaneV2AudioProcessorEditor::choosePresetToLoad()
+{
+    const auto request = presetRequest (zorProcessor, "Load Preset", EditorDialogs::Mode::openFile);
+    juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
+    dialogs->choose (request, [safe] (const juce::File& file) {
+        if (safe == nullptr || ! file.existsAsFile())
+            return;
+        safe->loadPresetLoud (file);
+        safe->zorProcessor.updateHostDisplay (
+            juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    });
+}
+
+void ZorvaneV2AudioProcessorEditor::choosePresetToSave()
+{
+    const auto request = presetRequest (zorProcessor, "Save Preset", EditorDialogs::Mode::saveFile);
+    juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
+    dialogs->choose (request, [safe] (const juce::File& chosen) {
+        if (safe == nullptr || chosen == juce::File() || chosen.isDirectory())
+            return;
+        auto& processor = safe->zorProcessor;
+        const auto file = chosen.hasFileExtension ("zv2") ? chosen : chosen.withFileExtension ("zv2");
+
+        // Not while a load rewrites the sound.
+        if (processor.loadState.load() == ZorvaneV2AudioProcessor::Loading)
+            return;
+
+        processor.presetName = file.getFileNameWithoutExtension();
+        const auto block = processor.putMemoryPreset();
+        if (! file.replaceWithData (block.getData(), block.getSize()))
+        {
+            safe->dialogs->showMessage ("Error saving preset", "Could not write " + file.getFullPathName());
+            return;
+        }
+        safe->setPresetNameShown (processor.presetName);
+
+        processor.loadDataList();
+        for (auto& s : safe->sections)
+            s->presetListChanged();
+        processor.registerPresets();
+    });
+}

@@ -1,0 +1,148 @@
+// The 33 ms timer: the data-directory check, the sections' steps and the load state.
+#include "gui/editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+using namespace quenrith;
+
+void ZorvaneV2AudioProcessorEditor::timerCallback()
+{
+    // Components repaint themselves when what they show changes (the views, meters and knobs
+    // compare before repainting), so the whole editor is not repainted on every tick: it would
+    // look the same and cost a full-window paint 30 times a second.
+
+    checkDataDirectory();
+
+    // Envelope views, the browser toggle, meters, arpeggiator position: each section's own step.
+    for (auto& s : sections)
+        s->tick();
+
+    switch (zorProcessor.loadState.load())
+    {
+        case ZorvaneV2AudioProcessor::Idle:
+            for (auto& s : sections)
+                s->idleTick();
+            break;
+        case ZorvaneV2AudioProcessor::Loading:
+            progressArea.setProgress (zorProcessor.loadProgress.load());
+            break;
+        case ZorvaneV2AudioProcessor::Loaded:
+            refreshAfterLoad();
+            break;
+        default: break;
+    }
+}
+
+void ZorvaneV2AudioProcessorEditor::refreshFromProcessor()
+{
+    for (auto& s : sections)
+        s->refreshFromProcessor();
+    reinstateTabs();
+}
+
+void ZorvaneV2AudioProcessorEditor::refreshAfterLoad()
+{
+    // The load has been applied: the processor's preset name can be written again.
+    if (presetLoadPending)
+    {
+        presetLoadPending = false;
+        if (pendingProcessorName.isNotEmpty())
+        {
+            zorProcessor.presetName = pendingProcessorName;
+            zorProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+        }
+        setPresetNameShown (pendingShownName);
+        pendingShownName.clear();
+        pendingProcessorName.clear();
+    }
+    else
+    {
+        // A load the editor did not start (the host restored a state).
+        setPresetNameShown (zorProcessor.presetName);
+    }
+
+    refreshFromProcessor();
+    repaint();
+    progressArea.setVisible (false);
+
+    // A load that started meanwhile keeps its Loading.
+    int loaded = ZorvaneV2AudioProcessor::Loaded;
+    if (zorProcessor.loadState.compare_exchange_strong (loaded, ZorvaneV2AudioProcessor::Idle))
+        zorProcessor.loadProgress = 0.0;
+}
+
+void ZorvaneV2AudioProcessorEditor::reinstateTabs()
+{
+    for (auto* g : tabGroups)
+        g->reinstate();
+}
+
+//==============================================================================
+// Once per editor: without a data directory, ask for one behind the wait screen.
+void ZorvaneV2AudioProcessorEditor::checkDataDirectory()
+{
+    if (dataCheckDone || waitScreen.isVisible())
+        return;
+    dataCheckDone = true;
+
+    const auto dir = zorProcessor.getDataDir();
+    if (juce::File::isAbsolutePath (dir) && juce::File (dir).isDirectory())
+        return;
+
+    waitScreen.setVisible (true);
+    waitScreen.toFront (false);
+
+    EditorDialogs::Request request;
+    request.title = "Please Select Quenrith Data Directory.";
+    request.mode = EditorDialogs::Mode::directory;
+    // The dialog does not block: the timer keeps running, and the check is done for this editor.
+    dialogs->choose (request, [this] (const juce::File& chosen) {
+        if (chosen == juce::File() || ! chosen.isDirectory())
+            waitScreen.setVisible (false);
+        else
+            importDataDirectory (chosen.getFullPathName());
+    });
+}
+
+void ZorvaneV2AudioProcessorEditor::importDataDirectory (const juce::String& path)
+{
+    juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
+    runInBackground ([this, safe, path] {
+        // The pauses keep the spinner up long enough to be seen; closing the editor ends them.
+        auto pause = [this] (int ms) {
+            for (int waited = 0; waited < ms && ! closing.load(); waited += 20)
+                juce::Thread::sleep (20);
+        };
+
+        pause (1000);
+        if (closing.load())
+            return;
+
+        const auto result = zorProcessor.applyDataDirectory (path);
+        juce::MessageManager::callAsync ([safe, result] {
+            if (safe == nullptr)
+                return;
+            if (result.accepted)
+            {
+                for (auto& s : safe->sections)
+                    s->dataDirectoryChanged();
+            }
+            else
+            {
+                safe->dialogs->showMessage (result.title, result.message);
+            }
+        });
+
+        pause (1000);
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr)
+                safe->waitScreen.setVisible (false);
+        });
+    });
+}
+
+void ZorvaneV2AudioProcessorEditor::runInBackground (std::function<void()> job)
+{
+    if (pool != nullptr && ! closing.load())
+        pool->addJob (std::move (job));
+}

@@ -1,0 +1,122 @@
+#include "gui/panels/OptionsPanel.h"
+
+#include "gui/layout/LayoutBounds.h"
+#include "processor/AppFolder.h"
+
+namespace
+{
+const juce::StringArray& qualityItems()
+{
+    static const juce::StringArray items { "Low", "Medium", "High" };
+    return items;
+}
+
+juce::Rectangle<int> placeOf (const char* name)
+{
+    return quenrith::layout::bounds (quenrith::layout::entry (quenrith::layout::options, name));
+}
+} // namespace
+
+OptionsPanel::OptionsPanel()
+{
+    setLookAndFeel (&look);
+    setUpLabel (qualityHeader, "qualityHeader", juce::Justification::centredLeft);
+    setUpLabel (romQualityLabel, "romLabel", juce::Justification::centredLeft);
+    setUpLabel (waveQualityLabel, "waveLabel", juce::Justification::centredLeft);
+    setUpLabel (themeLabel, "themeLabel", juce::Justification::centred);
+
+    setUpBox (romQualityBox, qualityItems(), "Choose how high the quality of the ROM oscillator will be.");
+    setUpBox (waveQualityBox, qualityItems(),
+              "Choose how high the quality of the Subtractive/Waveform oscillator will be.");
+    setUpBox (themeBox, { "Light", "Dark" }, {});
+
+    closeButton.addListener (this);
+    addAndMakeVisible (closeButton);
+
+    // -1 (unwritable folder, or no theme line) leaves the box without a selection.
+    const int theme = quenrith::readOptionsThemeIndex();
+    if (theme >= 0)
+        themeBox.setSelectedItemIndex (theme, juce::dontSendNotification);
+
+    setSize (kWidth, kHeight);
+    setVisible (false);
+}
+
+OptionsPanel::~OptionsPanel()
+{
+    closeButton.removeListener (this);
+    for (auto* box : { &romQualityBox, &waveQualityBox, &themeBox })
+        box->removeListener (this);
+    setLookAndFeel (nullptr);
+}
+
+// Label texts are the layout table's captions, which say where the skin leaves room for them.
+void OptionsPanel::setUpLabel (juce::Label& label, const char* layoutName, juce::Justification justification)
+{
+    label.setText (quenrith::layout::entry (quenrith::layout::options, layoutName).caption, juce::dontSendNotification);
+    label.setFont (juce::Font (12.0f));
+    label.setJustificationType (justification);
+    label.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x4C));
+    label.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label);
+}
+
+void OptionsPanel::setUpBox (juce::ComboBox& box, const juce::StringArray& items, const juce::String& tooltip)
+{
+    box.addItemList (items, 1);
+    box.setTooltip (tooltip);
+    box.addListener (this);
+    addAndMakeVisible (box);
+}
+
+void OptionsPanel::setBackground (const juce::Image& image)
+{
+    background = image;
+    repaint();
+}
+
+void OptionsPanel::setQualities (int romIndex, int waveIndex)
+{
+    romQualityBox.setSelectedItemIndex (romIndex, juce::sendNotificationAsync);
+    waveQualityBox.setSelectedItemIndex (waveIndex, juce::sendNotificationAsync);
+}
+
+void OptionsPanel::paint (juce::Graphics& g)
+{
+    if (background.isValid())
+        g.drawImageAt (background, 0, 0);
+}
+
+void OptionsPanel::resized()
+{
+    closeButton.setBounds (placeOf ("close").withX (getWidth() - 30)); // keeps to the right edge
+    qualityHeader.setBounds (placeOf ("qualityHeader"));
+    romQualityLabel.setBounds (placeOf ("romLabel"));
+    romQualityBox.setBounds (placeOf ("romQuality"));
+    waveQualityLabel.setBounds (placeOf ("waveLabel"));
+    waveQualityBox.setBounds (placeOf ("waveQuality"));
+    themeLabel.setBounds (placeOf ("themeLabel"));
+    themeBox.setBounds (placeOf ("theme"));
+}
+
+void OptionsPanel::buttonClicked (juce::Button* button)
+{
+    if (button == &closeButton)
+        setVisible (false);
+}
+
+void OptionsPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &themeBox)
+    {
+        const int index = themeBox.getSelectedItemIndex();
+        if (index < 0)
+            return;
+        // Sent even when the file cannot be written, so this editor still switches.
+        sendActionMessage (kThemeChangedPrefix + quenrith::writeTheme (index));
+    }
+    else if (box == &romQualityBox || box == &waveQualityBox)
+    {
+        sendActionMessage (kQualityChanged);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// Helpers for component tests without a window: synthetic mouse gestures delivered straight to
+// a component's handlers, and painting a component into an image.
+namespace guitest
+{
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
+                                    bool dragged, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, downPos, now, 1, dragged);
+}
+
+// Press at `from`, move to each point in turn, release at the last one.
+inline void drag (juce::Component& c, juce::Point<float> from, const std::vector<juce::Point<float>>& path)
+{
+    c.mouseDown (mouseEvent (c, from, from, false));
+    auto last = from;
+    for (auto p : path)
+    {
+        c.mouseDrag (mouseEvent (c, p, from, true));
+        last = p;
+    }
+    c.mouseUp (mouseEvent (c, last, from, ! path.empty(), juce::ModifierKeys()));
+}
+
+inline void click (juce::Component& c, juce::Point<float> at)
+{
+    drag (c, at, {});
+}
+
+// Paints the component (and its children) over an opaque background colour.
+inline juce::Image paint (juce::Component& c, juce::Colour background = juce::Colours::black)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// Runs the message loop until `done` holds or the time is up.
+template <typename Predicate>
+inline bool runUntil (Predicate done, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+} // namespace guitest

@@ -1,0 +1,109 @@
+// quenrith-sf2: lists the presets of a SoundFont 2 file and extracts one of them into a ".zi2"
+// sample instrument for the data directory. Errors: one line on stderr and exit status 2.
+#include "tools/sf2/SoundFontImport.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr const char* kUsage = "usage: quenrith-sf2 list FILE.sf2\n"
+                               "       quenrith-sf2 extract FILE.sf2 --preset BANK:PROGRAM --out NAME.zi2\n";
+
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "quenrith-sf2: %s\n", message.toRawUTF8());
+    return 2;
+}
+
+int usage()
+{
+    std::fputs (kUsage, stderr);
+    return 2;
+}
+
+juce::File argumentFile (const char* text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (text));
+}
+
+// "BANK:PROGRAM", each 0..127 (bank up to 16383).
+bool parsePreset (const juce::String& text, int& bank, int& program)
+{
+    const auto b = text.upToFirstOccurrenceOf (":", false, false);
+    const auto p = text.fromFirstOccurrenceOf (":", false, false);
+    if (! text.contains (":") || ! b.containsOnly ("0123456789") || ! p.containsOnly ("0123456789") || b.isEmpty()
+        || p.isEmpty() || b.length() > 5 || p.length() > 3)
+        return false;
+    bank = b.getIntValue();
+    program = p.getIntValue();
+    return bank <= 16383 && program <= 127;
+}
+
+int list (const juce::File& file)
+{
+    quenrith::sf2::SoundFontFile sf;
+    juce::String error;
+    if (! sf.load (file, error))
+        return fail (error);
+    for (const auto& p : sf.presets())
+        std::printf ("%3d:%-3d  %s\n", p.bank, p.program, p.name.toRawUTF8());
+    return 0;
+}
+
+int extract (const juce::File& file, int bank, int program, const juce::File& out)
+{
+    if (out.getFileExtension() != ".zi2")
+        return fail ("the output file name must end in \".zi2\" (the data directory lists instruments by that ending): "
+                     + out.getFullPathName());
+    const auto result = quenrith::sf2::extractToFile (file, bank, program, out);
+    if (! result.ok)
+        return fail (result.error);
+
+    const auto& r = result.report;
+    std::printf ("%s: preset %d:%d \"%s\", %d zones (%d stereo) from %d SoundFont zones, %.1f MB of samples\n",
+                 out.getFileName().toRawUTF8(), bank, program, r.presetName.toRawUTF8(), r.outputZones,
+                 r.stereoByLink + r.stereoByPan, r.sourceZones, (double) r.samplePoints * 2.0 / 1.0e6);
+    if (r.hiddenLayers > 0)
+        std::printf ("  %d layered zones left out: the player plays one zone per note, the loudest\n", r.hiddenLayers);
+    if (r.filledCells > 0)
+        std::printf ("  keys or velocities without a zone now play the nearest zone\n");
+    if (r.retunedSamples > 0)
+        std::printf ("  %d samples resampled to fold in their fine tuning\n", r.retunedSamples);
+    for (const auto& note : r.notes)
+        std::printf ("  note: %s\n", note.toRawUTF8());
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const juce::String command (argv[1]);
+    const auto file = argumentFile (argv[2]);
+
+    if (command == "list" && argc == 3)
+        return list (file);
+
+    if (command == "extract")
+    {
+        juce::String preset, out;
+        for (int i = 3; i < argc; ++i)
+        {
+            const juce::String a (argv[i]);
+            if (a == "--preset" && i + 1 < argc)
+                preset = argv[++i];
+            else if (a == "--out" && i + 1 < argc)
+                out = juce::String::fromUTF8 (argv[++i]);
+            else
+                return usage();
+        }
+        int bank = 0, program = 0;
+        if (preset.isEmpty() || out.isEmpty())
+            return usage();
+        if (! parsePreset (preset, bank, program))
+            return fail ("--preset takes BANK:PROGRAM, for example 0:0 (bank 0..16383, program 0..127), not \"" + preset + "\"");
+        return extract (file, bank, program, argumentFile (out.toRawUTF8()));
+    }
+    return usage();
+}
