@@ -15,7 +15,7 @@
 #include "engine/ModulationMatrix.h"
 #include "processor/BackgroundWork.h"
 #include "processor/DataList.h"
-#include "processor/EffectOrder.h"
+#include "processor/ChainOrder.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
 #include "processor/WaveTable.h"
@@ -153,7 +153,10 @@ public:
     double calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote, double semitones,
                      int* chosenZone = nullptr) const;
 
-    // The scrambled preset block of the current sound, and applying an unscrambled one.
+    // The scrambled preset block of the current sound, and applying an unscrambled one. A load
+    // may run on any thread but the audio one (a background load posts it to backgroundWork());
+    // loads run one at a time, and the caller holds no lock of the processor's (the load takes the
+    // preset lock itself, for the few milliseconds it applies the sound).
     juce::MemoryBlock putMemoryPreset();
     void memPresetLoad (const juce::MemoryBlock& plainBlock);
     // Unscrambling is the same operation.
@@ -264,7 +267,7 @@ public:
     // Effect ids as they appear in effectOrder (slot 0 runs first); the order is handed to the
     // audio thread whole.
     enum EffectId : int { kReverb = 0, kDelay, kChorus, kPhaser, kDistortion, kEqualiser, kNumEffects };
-    EffectOrder effectOrder;
+    ChainOrder effectOrder;
 
     // The arpeggiator; its per-sample step level is arpVelocityValues.
     Arp arp;
@@ -391,7 +394,8 @@ private:
     bool layoutMono = false;
     int layoutVoices = 8;
 
-    double currentSampleRate = 44100.0;
+    // Set by prepareToPlay; read by the audio thread and by parameter changes on any thread.
+    std::atomic<double> currentSampleRate { 44100.0 };
     juce::AudioPlayHead::CurrentPositionInfo positionInfo, lastPositionInfo;
     juce::MidiBuffer localMidi;
     std::array<juce::LinearSmoothedValue<float>, 2> meterSmoothers;

@@ -96,7 +96,8 @@ juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
 void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    synth.setCurrentPlaybackSampleRate (currentSampleRate);
+    const double rate = currentSampleRate;
+    synth.setCurrentPlaybackSampleRate (rate);
 
     const int rampLength = (int) std::floor (0.01 * currentSampleRate);
     for (auto& s : effectSmoothers)
@@ -132,12 +133,12 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
         arpVelocityValues.resize (blockLength, 0.0);
 
     for (auto& e : envelopes)
-        e.setSampleRate (currentSampleRate);
+        e.setSampleRate (rate);
     for (int lfo = 0; lfo < 2; ++lfo)
-        oscillators[(size_t) lfo].setSampleRate (currentSampleRate);
+        oscillators[(size_t) lfo].setSampleRate (rate);
 
     snapshotParameters();
-    effects.prepare (currentSampleRate, samplesPerBlock, &effectControls);
+    effects.prepare (rate, samplesPerBlock, &effectControls);
 
     // The first block always counts as a tempo change, so synced times follow the host at once.
     lastPositionInfo.bpm = 0.0;

@@ -242,7 +242,7 @@ void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
     const int division = juce::jlimit (0, divisions.size() - 1, (int) ((float) (divisions.size() - 1) * s));
     const double ms = calcSync (divisions[division]);
     double rate = ms > 0.0 ? 1000.0 / ms : 0.0;
-    rate = juce::jlimit (0.0, currentSampleRate * 0.5, rate);
+    rate = juce::jlimit (0.0, currentSampleRate.load() * 0.5, rate);
     lfoSyncedRate[(size_t) lfo] = rate;
 }
 

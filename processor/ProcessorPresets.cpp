@@ -201,7 +201,7 @@ struct ZorvaneV2AudioProcessor::PresetContents
     bool valid = false;
     std::array<juce::String, 4> waveNames;
     std::array<juce::Array<float>, kNumWaveSlots> waves;
-    EffectOrder::Ids order {};
+    ChainOrder::Ids order {};
     std::array<arp_note, kNumStoredArpSteps> steps {};
     juce::Array<arp_note> clip;
     std::vector<std::pair<juce::String, float>> parameters; // stored name, value 0..1

@@ -8,13 +8,13 @@
 // six ids live in one atomic word, so the audio thread's once-per-block copy never mixes an old
 // and a new order (which could run one effect twice and skip another). Ids outside -128..127
 // (which name no effect anyway) are kept as -1.
-class EffectOrder
+class ChainOrder
 {
 public:
     using Ids = std::array<int, 6>;
 
-    EffectOrder() noexcept { store ({ { 0, 1, 2, 3, 4, 5 } }); }
-    EffectOrder (const EffectOrder&) = delete;
+    ChainOrder() noexcept { store ({ { 0, 1, 2, 3, 4, 5 } }); }
+    ChainOrder (const ChainOrder&) = delete;
 
     Ids load() const noexcept
     {
@@ -36,12 +36,12 @@ public:
         packed.store (word);
     }
 
-    EffectOrder& operator= (const Ids& ids) noexcept
+    ChainOrder& operator= (const Ids& ids) noexcept
     {
         store (ids);
         return *this;
     }
-    EffectOrder& operator= (const EffectOrder& other) noexcept
+    ChainOrder& operator= (const ChainOrder& other) noexcept
     {
         store (other.load());
         return *this;
@@ -49,8 +49,8 @@ public:
     operator Ids() const noexcept { return load(); }
     int operator[] (size_t slot) const noexcept { return load()[slot]; }
 
-    friend bool operator== (const EffectOrder& a, const EffectOrder& b) noexcept { return a.load() == b.load(); }
-    friend bool operator== (const EffectOrder& a, const Ids& b) noexcept { return a.load() == b; }
+    friend bool operator== (const ChainOrder& a, const ChainOrder& b) noexcept { return a.load() == b.load(); }
+    friend bool operator== (const ChainOrder& a, const Ids& b) noexcept { return a.load() == b; }
 
 private:
     std::atomic<std::uint64_t> packed { 0 };
