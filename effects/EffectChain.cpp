@@ -40,9 +40,9 @@ void EffectChain::prepare (double newSampleRate, int /*blockSize*/, const Effect
 
 bool EffectChain::isOn (int effectId, const EffectControls& c) noexcept
 {
-    if (effectId < 0 || effectId >= kNumEffects || c.param (kSwitchParam[(size_t) effectId]) == 0.0f)
+    if (effectId < 0 || effectId >= kNumEffects || ! switchOn (c.param (kSwitchParam[(size_t) effectId])))
         return false;
-    return effectId != kReverb || c.param (Param::REVSEL) < (float) kFirstVariantOff;
+    return effectId != kReverb || wholeValue (c.param (Param::REVSEL)) < kFirstVariantOff;
 }
 
 void EffectChain::processChain (const std::array<int, 6>& order, double& l, double& r, const EffectControls& c) noexcept
@@ -82,7 +82,7 @@ void EffectChain::processReverb (double& l, double& r, const EffectControls& c) 
     reverb.setControls (c.param (Param::REVERBDELAY),
                         (float) cut (c.param (Param::REVERBSIZE), c.mod (FxDest::REVERB_SIZE)),
                         (float) cut (c.param (Param::REVERBDAMP), c.mod (FxDest::REVERB_DAMP)),
-                        c.param (Param::REVSEL));
+                        (float) wholeValue (c.param (Param::REVSEL)));
     const double mix = cut (c.param (Param::REVERBMIX), c.mod (FxDest::REVERB_MIX)) / 100.0;
     reverb.process (l, r, mix);
 }
@@ -92,13 +92,13 @@ void EffectChain::processDelay (double& l, double& r, const EffectControls& c) n
     const float filter = smoothed (FxDest::DELAY_FILTER, push (c.param (Param::DELAYFILTER), c.mod (FxDest::DELAY_FILTER), 0.0, 1.0));
     const float feedback = smoothed (FxDest::DELAY_FEED, push (c.param (Param::DELAYFB), c.mod (FxDest::DELAY_FEED), 0.0, 1.0));
     const float wet = smoothed (FxDest::DELAY_MIX, push (c.param (Param::DELAYMIX), c.mod (FxDest::DELAY_MIX), 0.0, 100.0));
-    delay.process (l, r, (int) c.param (Param::DELAYSEL), filter, feedback, wet);
+    delay.process (l, r, wholeValue (c.param (Param::DELAYSEL)), filter, feedback, wet);
 }
 
 void EffectChain::processChorus (double& l, double& r, const EffectControls& c) noexcept
 {
     const float mix = smoothed (FxDest::CHORUS_MIX, push (c.param (Param::CHORUSMIX), c.mod (FxDest::CHORUS_MIX), 0.0, 100.0));
-    chorus.setType (Chorus::variantForSelector ((int) c.param (Param::CHRSEL), chorus.currentType));
+    chorus.setType (Chorus::variantForSelector (wholeValue (c.param (Param::CHRSEL)), chorus.currentType));
     chorus.depth = smoothed (FxDest::CHORUS_DEPTH, push (c.param (Param::CHORUSDEPTH), c.mod (FxDest::CHORUS_DEPTH), 0.0, 100.0));
     chorus.rate = c.param (Param::CHORUSRATE);
     chorus.highPassHz = smoothed (FxDest::CHORUS_FILTER,
@@ -109,7 +109,7 @@ void EffectChain::processChorus (double& l, double& r, const EffectControls& c) 
 
 void EffectChain::processPhaser (double& l, double& r, const EffectControls& c) noexcept
 {
-    phaser.waveform = CPhaser::waveformForSelector ((int) c.param (Param::PHRSEL), phaser.waveform);
+    phaser.waveform = CPhaser::waveformForSelector (wholeValue (c.param (Param::PHRSEL)), phaser.waveform);
     phaser.depthPercent = (float) cut (c.param (Param::PHASERDEPTH), c.mod (FxDest::PHASER_DEPTH));
     phaser.feedbackPercent = (float) cut (c.param (Param::PHASERFB), c.mod (FxDest::PHASER_FEED));
     phaser.rate = c.param (Param::PHASERRATE);
@@ -119,7 +119,7 @@ void EffectChain::processPhaser (double& l, double& r, const EffectControls& c) 
 
 void EffectChain::processDistortion (double& l, double& r, const EffectControls& c) noexcept
 {
-    const int mode = (int) c.param (Param::DISTSEL);
+    const int mode = wholeValue (c.param (Param::DISTSEL));
     const double toneTarget = push (c.param (Param::DISTTONE), c.mod (FxDest::DIST_TONE), 0.0, 1.0);
     const float drive = (float) cut (c.param (Param::DISTDRIVE), c.mod (FxDest::DIST_DRIVE));
     const float amount = (float) cut (c.param (Param::DISTAMT), c.mod (FxDest::DIST_AMOUNT));

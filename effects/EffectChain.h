@@ -89,7 +89,7 @@ public:
         delay.applySettings (timeMs, feedbackPercent, wetPercent);
     }
 
-    // Whether the effect's switch is on (FXACTIVE not exactly 0); the reverb also needs REVSEL < 2.
+    // Whether the effect's switch is on (its whole value not 0); the reverb also needs REVSEL below 2.
     static bool isOn (int effectId, const EffectControls& c) noexcept;
 
     // Chain dispatch: every slot's effect that is on processes l, r in place.

@@ -27,6 +27,16 @@ public:
         calcBiquad();
     }
 
+    // Takes the design (type, settings, coefficients) of `other`; the state is left as it is.
+    void copyDesign (const Biquad& other) noexcept
+    {
+        type = other.type;
+        b0 = other.b0; b1 = other.b1; b2 = other.b2; a1 = other.a1; a2 = other.a2;
+        frequency = other.frequency;
+        Q = other.Q;
+        gainDb = other.gainDb;
+    }
+
     // Recomputes the coefficients; the state is left as it is. Other type values change nothing.
     void calcBiquad() noexcept
     {

@@ -131,8 +131,43 @@ public:
         }
     }
 
+    // Whether every stage has input gain 1 and no added feedback input (always so inside the
+    // ladder): the form processBlockPair and processBlockLanes run fastest.
+    bool hasNeutralStages() const noexcept
+    {
+        for (const auto& s : stages)
+            if (s.inputGain != 1.0 || s.feedbackInput != 0.0)
+                return false;
+        return true;
+    }
+
+    // Whether `other` holds the same coefficients and states: fed the same samples, both then give
+    // the same output.
+    bool sameAs (const MoogFilter& other) const noexcept
+    {
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const auto& a = stages[j];
+            const auto& b = other.stages[j];
+            if (! (a.state == b.state && a.alpha == b.alpha && a.beta == b.beta && a.inputGain == b.inputGain
+                   && a.feedbackInput == b.feedbackInput))
+                return false;
+        }
+        return k == other.k && alpha0 == other.alpha0 && A == other.A && B == other.B && C == other.C && D == other.D
+               && E == other.E && driveOn == other.driveOn && drive == other.drive;
+    }
+
+    // processBlockPair for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
+    // through buffers[c]: two per vector register, the registers' sample loops interleaved so that
+    // their dependency chains overlap. Each lane does processBlockPair's arithmetic.
+    static constexpr int kMaxLanes = 8;
+    static void processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
+
 private:
     typedef double Pair __attribute__ ((vector_size (16)));
+
+    template <size_t P>
+    static void runLanes (MoogFilter* const* ladders, const double* const* in, double* const* out, int n) noexcept;
 
     template <typename StageInput>
     static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,

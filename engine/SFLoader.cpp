@@ -395,7 +395,59 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
     const bool loop = inst->loopEnabled;
     const int mode = interpolation.load (std::memory_order_relaxed);
     const double g = gain.load (std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+
+    // Linear reading, the default, as long as both points of every read lie inside the channel and
+    // before its loop end: there every index check of sampleAt passes. The same arithmetic; the
+    // samples after the first that is not so go through sampleAt.
+    if (mode == 1 && allowLinear && ! (positions[0] == 0.0 && positions[1] == 0.0))
+    {
+        auto lastStart = [loop] (const Channel& c)
+        { return (double) (loop ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
+        auto read = [] (const Channel& c, double pos)
+        {
+            const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
+            const double t = pos - (double) k;
+            const float a = c.points[(size_t) k], b = c.points[(size_t) k + 1];
+            return a + (b - a) * t;
+        };
+        auto advance = [loop, increment] (const Channel& c, double pos)
+        {
+            pos = pos + increment;
+            if (loop && pos >= c.loopEnd)
+                pos -= (c.loopEnd - c.loopStart);
+            return pos;
+        };
+
+        const auto& c0 = zone.channel[0];
+        const auto& c1 = zone.channel[1];
+        const double end0 = lastStart (c0), end1 = lastStart (c1);
+        double p0 = positions[0], p1 = positions[1];
+        if (! zone.stereo && p0 == p1)
+        {
+            // A mono zone at equal positions: the right side is the left one (see sampleAt).
+            for (; i < n && p0 >= 0.0 && p0 < end0; ++i)
+            {
+                left[i] = right[i] = 0.0 + read (c0, p0) * g;
+                p0 = advance (c0, p0);
+            }
+            p1 = p0;
+        }
+        else
+        {
+            for (; i < n && p0 >= 0.0 && p0 < end0 && p1 >= 0.0 && p1 < end1; ++i)
+            {
+                left[i] = 0.0 + read (c0, p0) * g;
+                right[i] = 0.0 + read (c1, p1) * g;
+                p0 = advance (c0, p0);
+                p1 = advance (c1, p1);
+            }
+        }
+        positions[0] = p0;
+        positions[1] = p1;
+    }
+
+    for (; i < n; ++i)
     {
         double out[2];
         sampleAt (zone, loop, positions, increment, startParameter, mode, allowLinear, out);

@@ -82,6 +82,55 @@ void ZorFilter::apply (const Settings& s)
     }
 }
 
+void ZorFilter::applyLike (const ZorFilter& other, const Settings& s)
+{
+    const bool twin = other.hasSettings && other.design == design && other.filterType == filterType
+                      && other.cutoffLimit == cutoffLimit && other.ladder.sampleRate == ladder.sampleRate
+                      && other.svf.sampleRate == svf.sampleRate && other.ladder.pitchOffset == ladder.pitchOffset
+                      && other.svf.pitchOffset == svf.pitchOffset && other.last.cutoff == std::min (s.cutoff, cutoffLimit)
+                      && other.last.resonance == s.resonance && other.last.drive == s.drive;
+    if (! twin || design == Design::kSilent)
+    {
+        apply (s);
+        return;
+    }
+
+    Settings held = s;
+    held.cutoff = std::min (s.cutoff, cutoffLimit);
+    if (hasSettings && held.cutoff == last.cutoff && held.resonance == last.resonance && held.drive == last.drive)
+        return;
+
+    // What applyTo would set and design: the settings, then the coefficients update computes.
+    auto copySettings = [&held] (cFilter& f)
+    {
+        f.setCutoff (held.cutoff);
+        f.setQControl (held.resonance);
+        f.setDrive (held.drive);
+    };
+    if (design == Design::kLadder)
+    {
+        copySettings (ladder);
+        for (size_t j = 0; j < 4; ++j)
+        {
+            ladder.stages[j].alpha = other.ladder.stages[j].alpha;
+            ladder.stages[j].beta = other.ladder.stages[j].beta;
+        }
+        ladder.alpha0 = other.ladder.alpha0;
+        ladder.A = other.ladder.A; ladder.B = other.ladder.B; ladder.C = other.ladder.C;
+        ladder.D = other.ladder.D; ladder.E = other.ladder.E;
+    }
+    else
+    {
+        copySettings (svf);
+        svf.G = other.svf.G;
+        svf.R = other.svf.R;
+        svf.norm = other.svf.norm;
+    }
+    lastSettingsSum = other.lastSettingsSum;
+    last = held;
+    hasSettings = true;
+}
+
 double ZorFilter::process (double x, const Settings& s)
 {
     apply (s);

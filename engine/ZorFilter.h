@@ -31,6 +31,10 @@ public:
 
     double process (double x, const Settings& s);
 
+    // apply (s) for a filter of the same sample rate and type as `other`, which has just applied
+    // the same settings: the coefficients are copied instead of designed again (the same values).
+    void applyLike (const ZorFilter& other, const Settings& s);
+
     // process in two steps, for a caller whose settings change seldom: apply takes the settings
     // (coefficients redone only when they differ from those held), processApplied runs one
     // sample on them. apply then processApplied equals process.
@@ -47,6 +51,8 @@ public:
         left.processAppliedBlock (x, n);
         right.processAppliedBlock (y, n);
     }
+
+    bool isLadder() const noexcept { return design == Design::kLadder; }
 
     // processApplied over x[0..n) in place.
     void processAppliedBlock (double* x, int n) noexcept

@@ -37,7 +37,9 @@ public:
     // f = clamp(cutoff * 2^(pitchOffset / 12), 20, 18000) Hz.
     double effectiveCutoff() const noexcept
     {
-        return std::clamp (cutoff * std::pow (2.0, pitchOffset / 12.0), kMinCutoff, kMaxCutoff);
+        // Without an offset the factor is exactly 1 (2^0): no need to ask pow every update.
+        const double factor = pitchOffset == 0.0 ? 1.0 : std::pow (2.0, pitchOffset / 12.0);
+        return std::clamp (cutoff * factor, kMinCutoff, kMaxCutoff);
     }
 
     // Pre-warped integrator gain G = tan(pi f / sampleRate).

@@ -23,11 +23,6 @@ void setPlainValue (ZorvaneV2AudioProcessor& processor, int index, float value)
     auto* p = processor.getParam (index);
     p->setValueNotifyingHost (p->convertTo0to1 (std::isfinite (value) ? value : 0.0f));
 }
-
-int truncated (float value) noexcept
-{
-    return std::isfinite (value) ? (int) juce::jlimit (-1.0e9f, 1.0e9f, value) : 0;
-}
 } // namespace
 
 ModRoutingData readModRouting (const void* data, size_t numBytes)
@@ -78,9 +73,9 @@ ModRoutingData captureModRouting (const ZorvaneV2AudioProcessor& processor)
     for (int k = 0; k < ModRoutingData::kNumSlots; ++k)
     {
         auto& slot = routing.slots[(size_t) k];
-        slot.source = truncated (processor.paramValue (modSourceParam (k)));
+        slot.source = wholeValue (processor.paramValue (modSourceParam (k)));
         slot.range = processor.paramValue (modRangeParam (k));
-        slot.destination = truncated (processor.paramValue (modDestParam (k)));
+        slot.destination = wholeValue (processor.paramValue (modDestParam (k)));
     }
     return routing;
 }

@@ -166,6 +166,12 @@ const std::vector<ParamInfo>& parameterTable()
     return table;
 }
 
+int matrixSourceOf (float value) noexcept
+{
+    const int id = wholeValue (value);
+    return (id >= 2 && id <= 13) ? id - 1 : 0;
+}
+
 float denormalise (const ParamInfo& info, float normalised) noexcept
 {
     const float x = juce::jlimit (0.0f, 1.0f, normalised);

@@ -67,6 +67,30 @@ constexpr int oscPhaseParam (int osc) noexcept { return Param::OSCPHASE0 + osc; 
 // The table in parameter-index order (212 rows).
 const std::vector<ParamInfo>& parameterTable();
 
+// The one reading of a switch-like value (selectors, switches, whole-number settings): its
+// whole part, truncated toward zero, forgiving the float error of the 0..1 mapping (a value
+// stored as a 0..1 position comes back as 160.99998 for 161). So 161.7 reads as 161 everywhere,
+// live and after a state restore. Not-a-number reads as 0.
+inline int wholeValue (float value) noexcept
+{
+    // Wider than the few ulps a 0..1 round trip loses over the largest range (0..4000), far
+    // narrower than any step a person or a host would choose.
+    constexpr float kSlack = 1.0e-3f;
+    constexpr float kLimit = 1.0e9f;
+    if (! (value < kLimit && value > -kLimit))
+        return 0;
+    return value < 0.0f ? -(int) (-value + kSlack) : (int) (value + kSlack);
+}
+
+// A switch (an on/off value, the keyboard mode) is on when its whole value is not 0: 1 is on,
+// 0.5 is off, for every reader.
+inline bool switchOn (float value) noexcept { return wholeValue (value) != 0; }
+
+// The matrix source a MODSRC value selects (its menu id minus 1 for ids 2..13; otherwise none,
+// 0) and the destination id a MODDST value selects.
+int matrixSourceOf (float value) noexcept;
+inline int matrixDestinationOf (float value) noexcept { return wholeValue (value); }
+
 // Real value of a normalised position for a row: min + (max - min) * x^(1/skew).
 float denormalise (const ParamInfo& info, float normalised) noexcept;
 float normalise (const ParamInfo& info, float value) noexcept;

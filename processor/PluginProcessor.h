@@ -63,7 +63,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program is the current sound; hosts list it by this name (an LV2 bundle's preset
+    // needs a label).
+    const juce::String getProgramName (int) override { return "Quenrith"; }
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
@@ -97,6 +99,13 @@ public:
     {
         return static_cast<const juce::AudioProcessorParameter*> (params[(size_t) index])->getValue();
     }
+
+    // The host hears of values the plug-in changes itself (write-backs, preset and state loads)
+    // on the message thread, whichever thread changed them.
+    void announceToHost (int index);
+    void announceAllToHost();
+    // Delivers what is queued at once (message thread).
+    void deliverHostAnnouncements();
 
     // Milliseconds of a note value ("1/16" .. "4/1", with "d" or "t") at the current tempo.
     double calcSync (const juce::String& division) const;
@@ -158,7 +167,8 @@ public:
     // loads run one at a time, and the caller holds no lock of the processor's (the load takes the
     // preset lock itself, for the few milliseconds it applies the sound).
     juce::MemoryBlock putMemoryPreset();
-    void memPresetLoad (const juce::MemoryBlock& plainBlock);
+    // fromHostState: the block came from the host (setStateInformation), not from a preset file.
+    void memPresetLoad (const juce::MemoryBlock& plainBlock, bool fromHostState = false);
     // Unscrambling is the same operation.
     static void scramblePresetBlock (void* data, size_t numBytes) noexcept;
     // Loads "Init.zv2" from the data directory, else the initial sound compiled into the program
@@ -295,6 +305,10 @@ public:
 
     std::atomic<int> romQuality { 1 }, waveQuality { 1 };
 
+    // Renders every voice sample by sample with the exact per-sample arithmetic, one voice after
+    // the other: the reference that the faster forms are measured against (the golden renders).
+    std::atomic<bool> exactRendering { false };
+
     // Copies waveQuality into the wave oscillators' table interpolation and romQuality into their
     // sample players.
     void applyQuality() noexcept;
@@ -387,6 +401,16 @@ private:
     // Routes host and editor changes of a parameter into setParameter.
     class ParameterRouter;
     std::unique_ptr<ParameterRouter> router;
+
+    class HostAnnouncer;
+    std::unique_ptr<HostAnnouncer> announcer;
+    using ValuePositions = std::array<float, quenrith::kNumParameters>;
+    ValuePositions valuePositions() const noexcept;
+    void announceLoadedValues (const ValuePositions& before, bool fromHostState);
+
+    // Starts the voices' shared pan, FM-rate, filter and master ramps at the current settings
+    // (nothing moves them while no voice sounds).
+    void seedVoiceRamps() noexcept;
 
     juce::CriticalSection presetLock;
 

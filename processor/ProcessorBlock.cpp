@@ -106,7 +106,7 @@ inline bool sounds (double x) noexcept { return x != 0.0 && std::abs (x) >= kSil
 constexpr int kEffectSwitch[ZorvaneV2AudioProcessor::kNumEffects] = { 4, 3, 1, 2, 0, 5 };
 
 // The reverb runs only for the reverb selections below this value.
-constexpr float kReverbSelectLimit = 2.0f;
+constexpr int kReverbSelectLimit = 2;
 } // namespace
 
 void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -126,8 +126,8 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
 
     bool effectOn[kNumEffects];
     for (int id = 0; id < kNumEffects; ++id)
-        effectOn[id] = paramValue (fxActiveParam (kEffectSwitch[id])) != 0.0f;
-    effectOn[kReverb] = effectOn[kReverb] && paramValue (Param::REVSEL) < kReverbSelectLimit;
+        effectOn[id] = switchOn (paramValue (fxActiveParam (kEffectSwitch[id])));
+    effectOn[kReverb] = effectOn[kReverb] && wholeValue (paramValue (Param::REVSEL)) < kReverbSelectLimit;
 
     const auto order = effectOrder.load();
     const auto sleepLimit = (juce::int64) (2.0 * currentSampleRate);
@@ -215,15 +215,15 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     readTempo();
     takeMidi (midi);
 
-    // Only a switch at exactly 1 runs the arpeggiator; otherwise its step levels keep their values.
-    if (paramValue (Param::ARPACTIVE) == 1.0f)
+    // With the switch off the arpeggiator's step levels keep their values.
+    if (switchOn (paramValue (Param::ARPACTIVE)))
     {
         ArpBlockSettings settings;
         settings.sampleRate = currentSampleRate;
         settings.bpm = positionInfo.bpm;
-        settings.length = paramValue (Param::ARPLEN);
-        settings.sync = paramValue (Param::ARPSYNC);
-        settings.octaves = paramValue (Param::ARPOCT);
+        settings.length = (float) wholeValue (paramValue (Param::ARPLEN));
+        settings.sync = (float) wholeValue (paramValue (Param::ARPSYNC));
+        settings.octaves = (float) wholeValue (paramValue (Param::ARPOCT));
         arp.processBlock (localMidi, numSamples, settings, arpVelocityValues);
     }
 
@@ -244,7 +244,13 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         // processor-level envelopes it runs, and other threads stop voices under this lock.
         const juce::ScopedLock sl (synth.lock);
         if (! synthSuspended.load())
+        {
+            // Settings changed while nothing sounded (a preset, a state, a host or the editor)
+            // apply from the first sample of the next note, not through a ramp from the old ones.
+            if (! synth.anyVoiceActive())
+                seedVoiceRamps();
             synth.renderNextBlock (buffer, midi, 0, numSamples);
+        }
 
         // Hand each MIDI buffer its own storage back (localMidi keeps its reserved room), both empty.
         midi.swapWith (localMidi);

@@ -1,6 +1,7 @@
 // Construction, audio preparation and the voice-layout rebuild.
 #include "processor/PluginProcessor.h"
 #include "processor/FactoryDataSearch.h"
+#include "processor/HostAnnouncer.h"
 #include "processor/ParameterRouter.h"
 #include "processor/ZorVoice.h"
 
@@ -33,6 +34,8 @@ ZorvaneV2AudioProcessor::~ZorvaneV2AudioProcessor()
 {
     // First of all: no deferred change, collection or background job of ours runs after this.
     work.stop();
+    // Then the host notifications, which the framework's message thread may be delivering.
+    announcer->shutdown();
     synth.clearVoices();
     reclaimer.collect();
 }
@@ -63,6 +66,7 @@ void ZorvaneV2AudioProcessor::initSynth()
         osc.setActive (true);
     }
 
+    announcer = std::make_unique<HostAnnouncer> (*this);
     createParameters();
 
     cutoffToHz.initialise ([] (float x) { return 20.0f + 17980.0f * std::pow (x, 5.0f); }, 0.0f, 1.0f, 128);
@@ -103,21 +107,7 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     for (auto& s : effectSmoothers)
         s.reset (rampLength);
 
-    // The voices' shared ramps start at their unmodulated settings; from 0 the first note after
-    // preparation would open with a 10 ms sweep of the filter up from 20 Hz and a fade-in.
-    constexpr int kCutoffRamp = 140, kResonanceRamp = 141, kDriveRamp = 142, kGainRamp = 160, kPanRamp = 161;
-    constexpr int kOscPanRamp = 61, kFmRateRamp = 81; // + i and + 2i for oscillator i
-    auto seed = [this] (int destination, float value) { effectSmoothers[(size_t) destination].setCurrentAndTargetValue (value); };
-    seed (kCutoffRamp, hzToCutoff.processSample (paramValue (Param::FILCUT)));
-    seed (kResonanceRamp, normalisedValue (Param::FILRES));
-    seed (kDriveRamp, normalisedValue (Param::FILOD));
-    seed (kGainRamp, paramValue (Param::MAINAMP));
-    seed (kPanRamp, paramValue (Param::MAINPAN));
-    for (int i = 0; i < 4; ++i)
-    {
-        seed (kOscPanRamp + i, paramValue (oscParam (i, kOscPan)));
-        seed (kFmRateRamp + 2 * i, paramValue (oscParam (i, kOscFmRate)));
-    }
+    seedVoiceRamps();
 
     for (auto& m : meterSmoothers)
         m.reset ((int) std::floor (0.1 * currentSampleRate));
@@ -143,6 +133,30 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     // The first block always counts as a tempo change, so synced times follow the host at once.
     lastPositionInfo.bpm = 0.0;
     updateDelaySettings();
+
+    // A new LV2 instance's host knows none of its values (the initial preset was applied before
+    // the wrapper listened).
+    if (wrapperType == wrapperType_LV2)
+        announceAllToHost();
+}
+
+void ZorvaneV2AudioProcessor::seedVoiceRamps() noexcept
+{
+    // From their unmodulated settings: from 0 the first note would open with a 10 ms sweep of
+    // the filter up from 20 Hz and a fade-in, from old settings with a sweep from those.
+    constexpr int kCutoffRamp = 140, kResonanceRamp = 141, kDriveRamp = 142, kGainRamp = 160, kPanRamp = 161;
+    constexpr int kOscPanRamp = 61, kFmRateRamp = 81; // + i and + 2i for oscillator i
+    auto seed = [this] (int destination, float value) { effectSmoothers[(size_t) destination].setCurrentAndTargetValue (value); };
+    seed (kCutoffRamp, hzToCutoff.processSample (paramValue (Param::FILCUT)));
+    seed (kResonanceRamp, normalisedValue (Param::FILRES));
+    seed (kDriveRamp, normalisedValue (Param::FILOD));
+    seed (kGainRamp, paramValue (Param::MAINAMP));
+    seed (kPanRamp, paramValue (Param::MAINPAN));
+    for (int i = 0; i < 4; ++i)
+    {
+        seed (kOscPanRamp + i, paramValue (oscParam (i, kOscPan)));
+        seed (kFmRateRamp + 2 * i, paramValue (oscParam (i, kOscFmRate)));
+    }
 }
 
 //==============================================================================
@@ -164,8 +178,8 @@ bool ZorvaneV2AudioProcessor::isVoicesHalted()
 void ZorvaneV2AudioProcessor::updateVoiceLayout()
 {
     const juce::ScopedLock pl (presetLock);
-    const bool mono = (int) paramValue (Param::KEYMDE) != 0;
-    const int count = mono ? 2 : juce::jmax (0, (int) paramValue (Param::VCECNT));
+    const bool mono = switchOn (paramValue (Param::KEYMDE));
+    const int count = mono ? 2 : juce::jmax (0, wholeValue (paramValue (Param::VCECNT)));
     if (mono != layoutMono || count != layoutVoices)
         setPolyMode (mono, count);
 }

@@ -1,6 +1,9 @@
 // The parameter set: creation from the table, and setParameter's dispatch.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterRouter.h"
+#include "processor/ParameterTexts.h"
+
+#include <cmath>
 
 using namespace quenrith;
 
@@ -10,15 +13,16 @@ namespace
 // not dispatch a second time.
 thread_local int setParameterDepth = 0;
 
-// A float parameter that reports every change of value, from a host, the editor or code.
+// A float parameter that reports every change of value, from a host, the editor or code, and
+// reads to hosts as the editor shows it: steps for selectors and switches, their words, units.
 class ZorParameter : public juce::AudioParameterFloat
 {
 public:
-    ZorParameter (const ParamInfo& info, int indexToUse, std::function<void (int)> changed)
+    ZorParameter (const ParamInfo& info, int indexToUse, std::function<void (int)> changed, ParamReader readerToUse)
         : juce::AudioParameterFloat (juce::ParameterID { info.identifier, 1 }, info.name,
                                      juce::NormalisableRange<float> (info.minValue, info.maxValue),
                                      info.defaultValue),
-          index (indexToUse), onChange (std::move (changed))
+          index (indexToUse), onChange (std::move (changed)), reader (std::move (readerToUse))
     {
     }
 
@@ -28,9 +32,32 @@ public:
             onChange (index);
     }
 
+    int getNumSteps() const override
+    {
+        return isSteppedParameter (index) ? numberOfSteps (index) : juce::AudioProcessor::getDefaultNumParameterSteps();
+    }
+
+    bool isDiscrete() const override { return isSteppedParameter (index); }
+    bool isBoolean() const override { return presentation (index).kind == ValueKind::toggle; }
+    juce::String getLabel() const override { return presentation (index).unit; }
+
+    juce::String getText (float normalised, int maximumLength) const override
+    {
+        const auto text = valueText (index, convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)), reader);
+        return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        if (const auto real = valueFromText (index, text))
+            return convertTo0to1 (*real);
+        return convertTo0to1 (get());
+    }
+
 private:
     const int index;
     std::function<void (int)> onChange;
+    ParamReader reader;
 };
 } // namespace
 
@@ -42,7 +69,8 @@ void ZorvaneV2AudioProcessor::createParameters()
 
     for (int i = 0; i < kNumParameters; ++i)
     {
-        auto* p = new ZorParameter (table[(size_t) i], i, [this] (int index) { router->changed (index); });
+        auto* p = new ZorParameter (table[(size_t) i], i, [this] (int index) { router->changed (index); },
+                                    [this] (int index) { return paramValue (index); });
         addParameter (p);
         // The skew is set on the range after creation, as the normalised mapping hosts see.
         if (table[(size_t) i].skew != 1.0f)
@@ -147,32 +175,42 @@ void ZorvaneV2AudioProcessor::applyParameter (int index)
         case ParamAction::modSource:
             if (validSlot)
             {
-                const int v = (int) value;
-                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].source = (v >= 2 && v <= 13) ? v - 1 : 0; });
+                const int v = matrixSourceOf (value);
+                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].source = v; });
             }
             break;
         case ParamAction::modDestination:
             // The matrix clears every destination value when it takes a new routing.
             if (validSlot)
-                modMatrix.edit ([slot, value] (ModulationMatrix::Routing& r) { r[(size_t) slot].destination = (int) value; });
+                {
+                const int v = matrixDestinationOf (value);
+                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].destination = v; });
+            }
             break;
         case ParamAction::filterType:
-            // Written back through the parameter, which tells the host.
-            param->setValueNotifyingHost (param->convertTo0to1 ((float) (int) value));
+        {
+            // Only whole types exist; the host hears of the write-back from the message thread.
+            const float whole = (float) wholeValue (value);
+            if (std::abs (value - whole) > 1.0e-3f)
+            {
+                static_cast<juce::AudioProcessorParameter*> (param)->setValue (param->convertTo0to1 (whole));
+                announceToHost (index);
+            }
             break;
+        }
         case ParamAction::delayType:
-            delaySettings.type = (int) value;
+            delaySettings.type = wholeValue (value);
             break;
         case ParamAction::arpMode:
             // As the editor's mode selector does: hosts and preset loads move the engine too.
-            arp.mode = (int) value;
+            arp.mode = wholeValue (value);
             break;
         case ParamAction::distortionType:
-            distortionType = (int) value;
+            distortionType = wholeValue (value);
             break;
         case ParamAction::chorusSelect:
         {
-            const int v = (int) value;
+            const int v = wholeValue (value);
             if (v == 0) chorusVariant = 2;
             else if (v == 1) chorusVariant = 0;
             else if (v == 2) chorusVariant = 1;
@@ -180,7 +218,7 @@ void ZorvaneV2AudioProcessor::applyParameter (int index)
         }
         case ParamAction::phaserSelect:
         {
-            const int v = (int) value;
+            const int v = wholeValue (value);
             if (v == 0) phaserVariant = 0;
             else if (v == 1) phaserVariant = 3;
             else if (v == 2) phaserVariant = 1;
@@ -218,8 +256,8 @@ void ZorvaneV2AudioProcessor::applyLfoWave (int lfo, float value)
     auto& osc = oscillators[(size_t) lfo];
     osc.unloadSample();
 
-    if (value < 4.0f)
-        osc.setBasicWave ((int) value);
+    if (const int shape = wholeValue (value); shape < 4)
+        osc.setBasicWave (shape);
     else
         osc.loadArray (getWave (10014 + lfo), false);
 }
@@ -229,7 +267,7 @@ void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
     const int syncIndex = lfo == 0 ? Param::LFO1SYN : Param::LFO2SYN;
     const int speedIndex = lfo == 0 ? Param::LFO1SPD : Param::LFO2SPD;
 
-    if (paramValue (syncIndex) == 0.0f)
+    if (! switchOn (paramValue (syncIndex)))
     {
         if (changedSyncSwitch)
             lfoSyncFlag[(size_t) lfo] = false;
@@ -248,7 +286,7 @@ void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
 
 double ZorvaneV2AudioProcessor::delayTimeFromParameters() const
 {
-    if (paramValue (Param::DELAYSYNC) == 1.0f)
+    if (switchOn (paramValue (Param::DELAYSYNC)))
     {
         const auto& divisions = syncDivisions();
         const float x = normalisedValue (Param::DELAYTIME);

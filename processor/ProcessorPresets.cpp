@@ -117,8 +117,8 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
     for (int osc = 0; osc < 4; ++osc)
     {
         auto& u = unisonCopies[(size_t) osc];
-        u.mode = (int) paramValue (oscParam (osc, kUniMode));
-        u.voices = (int) paramValue (oscParam (osc, kUniVoices));
+        u.mode = wholeValue (paramValue (oscParam (osc, kUniMode)));
+        u.voices = wholeValue (paramValue (oscParam (osc, kUniVoices)));
         u.width = paramValue (oscParam (osc, kUniWidth));
         u.mix = paramValue (oscParam (osc, kUniMix));
     }
@@ -422,16 +422,16 @@ void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
         for (int osc = 0; osc < 4; ++osc)
         {
             const auto& u = unisonCopies[(size_t) osc];
+            // The host hears of these with the other loaded values, at the end.
             auto setPlain = [this] (int index, float plain)
             {
-                auto* p = params[(size_t) index];
-                p->setValueNotifyingHost (p->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
+                setParameter (index, params[(size_t) index]->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
             };
             // The copies hold the whole numbers the engine uses; a parameter that already
-            // truncates to them keeps its stored position, so a state reproduces itself.
+            // reads as them keeps its stored position, so a state reproduces itself.
             auto setWhole = [this, &setPlain] (int index, int stored)
             {
-                if ((int) paramValue (index) != stored)
+                if (wholeValue (paramValue (index)) != stored)
                     setPlain (index, (float) stored);
             };
             setWhole (oscParam (osc, kUniMode), u.mode);
@@ -469,9 +469,9 @@ void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
         {
             auto& slot = routing[(size_t) j];
             slot.amount = paramValue (modRangeParam (j));
-            slot.destination = (int) std::ceil (paramValue (modDestParam (j)));
-            const float source = paramValue (modSourceParam (j));
-            slot.source = (source >= 2.0f && source <= 13.0f) ? (int) (source - 1.0f) : 0;
+            // The same reading as a live change of the slot's parameters.
+            slot.destination = matrixDestinationOf (paramValue (modDestParam (j)));
+            slot.source = matrixSourceOf (paramValue (modSourceParam (j)));
         }
     });
 
@@ -479,7 +479,7 @@ void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
 }
 
 //==============================================================================
-void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
+void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, bool fromHostState)
 {
     const std::lock_guard<std::mutex> oneLoadAtATime (loadLock);
     const auto started = juce::Time::getMillisecondCounter();
@@ -502,8 +502,10 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         }
     }
 
+    ValuePositions before {};
     {
         const juce::ScopedLock pl (presetLock);
+        before = valuePositions();
         if (contents.valid && ! work.stopRequested())
         {
             applyPresetContents (contents);
@@ -513,6 +515,8 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block)
         // left held by the arpeggiator or the synthesiser.
         releasePlayingState();
     }
+
+    announceLoadedValues (before, fromHostState);
 
     std::fprintf (stderr, "THREAD DEAD\n");
     if (editorOpen.load())

@@ -12,5 +12,5 @@ void ZorvaneV2AudioProcessor::setStateInformation (const void* data, int sizeInB
     if (data != nullptr && sizeInBytes > 0)
         block.append (data, (size_t) sizeInBytes);
     scramblePresetBlock (block.getData(), block.getSize());
-    memPresetLoad (block);
+    memPresetLoad (block, true);
 }

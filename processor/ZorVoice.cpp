@@ -73,9 +73,10 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
     if (force || low != o.shelvedLow)
     {
+        // Both sides get the same design: computed once.
         const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-        for (auto* b : { &o.lowL, &o.lowR })
-            b->set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowL.set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        o.lowR.copyDesign (o.lowL);
         o.lowFlat = lo == 0.0;
         if (o.lowFlat)
         {
@@ -86,8 +87,8 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     if (force || high != o.shelvedHigh)
     {
         const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
-        for (auto* b : { &o.highL, &o.highR })
-            b->set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highL.set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        o.highR.copyDesign (o.highL);
         o.highFlat = hi == 1.0;
         if (o.highFlat)
         {
@@ -116,9 +117,9 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
     {
         auto& osc = processor.oscillators[(size_t) lfo];
         const float wave = param (lfoWave[lfo]);
-        if (osc.getSourceType() == Oscillator::kBasic && wave < 4.0f)
-            osc.basic.waveIndex = (int) wave;
-        if (param (lfoRetrig[lfo]) != 0.0f)
+        if (const int shape = wholeValue (wave); osc.getSourceType() == Oscillator::kBasic && shape < 4)
+            osc.basic.waveIndex = shape;
+        if (switchOn (param (lfoRetrig[lfo])))
             processor.resetLfoPhase (lfo);
     }
 
@@ -137,7 +138,8 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
         o.state.sampleKey = note;
         o.state.sampleVelocity = clampT ((int) (vel * 127.0f), 0, 127);
-        o.ratios = UnisonTables::ratioList ((int) param (oscParam (i, kUniVoices)), (int) param (oscParam (i, kUniMode)));
+        o.ratios = UnisonTables::ratioList (wholeValue (param (oscParam (i, kUniVoices))),
+                                            wholeValue (param (oscParam (i, kUniMode))));
         o.state.unisonCount = o.ratios.count;
         for (auto& ph : o.state.unisonPhase)
             ph = random.nextFloat();
@@ -149,7 +151,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
 
         const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
         o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
-        o.stackR.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
+        o.stackR.copyDesign (o.stackL);
     }
 
     envStates[0].noteOn (vel);
@@ -293,11 +295,11 @@ void ZorVoice::beginBlock() noexcept
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
-        osc.setFmMode ((int) param (oscParam (i, kOscFmMode)));
-        osc.setFmType ((int) param (oscParam (i, kOscFmType)));
+        osc.setFmMode (wholeValue (param (oscParam (i, kOscFmMode))));
+        osc.setFmType (wholeValue (param (oscParam (i, kOscFmType))));
     }
 
-    const int type = (int) param (Param::FILTYP);
+    const int type = wholeValue (param (Param::FILTYP));
     for (auto& f : filters)
         f.setType (type);
 
@@ -310,6 +312,7 @@ void ZorVoice::beginBlock() noexcept
     for (int k = 0; k < 4; ++k)
         bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
     matrixIdle = ! processor.modMatrix.anyRouted();
+    exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
 
     bp.glide = param (Param::GLIDE);
@@ -346,7 +349,7 @@ void ZorVoice::computeTargets() noexcept
         t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
         t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
         t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
-        t.semis = (double) (int) p[kOscSemi] + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+        t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
                   - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
         t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
         t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
@@ -454,7 +457,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
+        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
             continue;
 
         auto& o = oscs[(size_t) i];
@@ -479,18 +482,26 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         // d. Unison stack.
         if (detune > 0.0)
         {
-            const int n = o.state.unisonCount;
-            // One instrument for the whole stack (the one the reads below take may be newer, never freed).
-            const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
-            const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
-                                             ? &instrument->zone (o.state.sampleZone)
-                                             : nullptr;
-            advanceUnisonPhases (o, n, detune);
-            for (int k = 0; zone != nullptr && k < n; ++k)
+            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
+            double stackL = 0.0, stackR = 0.0;
+            if (! exact && osc.getSourceType() == Oscillator::kBasic && osc.isActive())
             {
-                const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                if (zone != nullptr)
+                // Basic shapes: phases advanced and the stack read in one vector pass.
+                osc.basic.advanceAndAddStack (o.state, o.ratios.ratio.data(), UnisonTables::kMaxRatios, detune, osc.getFmAmount() > 0.0,
+                                              (double) o.state.unisonWidth, stackL, stackR);
+            }
+            else
+            {
+                const int n = o.state.unisonCount;
+                // One instrument for the whole stack (the one the reads below take may be newer, never freed).
+                const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
+                const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
+                                                 ? &instrument->zone (o.state.sampleZone)
+                                                 : nullptr;
+                advanceUnisonPhases (o, n, detune);
+                for (int k = 0; zone != nullptr && k < n; ++k)
                 {
+                    const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
                     for (int c = 0; c < 2; ++c)
                     {
                         const auto& ch = zone->channel[c];
@@ -500,11 +511,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
                             pos -= (ch.loopEnd - ch.loopStart);
                     }
                 }
+                osc.cycleDetune (o.state, stackL, stackR);
             }
-
-            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
-            double stackL = 0.0, stackR = 0.0;
-            osc.cycleDetune (o.state, stackL, stackR);
 
             const double mix = bp.osc[(size_t) i][kUniMix];
             stackL = o.stackL.process (stackL * mix);
@@ -542,9 +550,11 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
-    // 8. Filters.
-    const double fl = filters[0].process (sumL, fs);
-    const double fr = filters[1].process (sumR, fs);
+    // 8. Filters. Both sides have the same settings: the right one takes the left one's design.
+    filters[0].apply (fs);
+    filters[1].applyLike (filters[0], fs);
+    const double fl = filters[0].processApplied (sumL);
+    const double fr = filters[1].processApplied (sumR);
 
     // 9. Master pan and gain.
     const double masterPan = poolRamp (kPanDest, targets.masterPan);
@@ -580,8 +590,9 @@ void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept
 }
 
 template <typename Sample>
-void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples)
+void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples, bool deferHeld)
 {
+    heldRun.pending = false;
     if (haltRequest.exchange (false))
     {
         endNote();
@@ -599,7 +610,8 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
         // Once the block's targets are held, the rest of it may take the steady path.
         if (targetsKept && settleSteady())
         {
-            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end))
+            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end,
+                                deferHeld && stereo))
                 endNote();
             return;
         }
@@ -619,5 +631,7 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
     }
 }
 
-void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n); }
-void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n); }
+template void ZorVoice::render<float> (juce::AudioBuffer<float>&, int, int, bool);
+
+void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n, false); }
+void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n, false); }

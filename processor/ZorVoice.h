@@ -47,6 +47,13 @@ public:
     double getGlideNote() const noexcept { return glideNote; }
     double getIncrement (int osc) const noexcept { return oscs[(size_t) osc].state.increment; }
 
+    // Renders one synthesiser sub-block of all `voices` (the synthesiser's renderVoices): each one
+    // as its renderNextBlock would, except that the held parts of steady voices (renderSteady) are
+    // left for last and then run up to four side by side, their ladders in one set of vector lanes.
+    // With exactRendering set, voice after voice exactly as renderNextBlock.
+    static void renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
+                              int startSample, int numSamples);
+
     // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
@@ -101,8 +108,9 @@ private:
         double in = -1.0, out = 0.0;
     };
 
+    // `deferHeld`: the held part of a steady block is not rendered but left in heldRun.
     template <typename Sample>
-    void render (juce::AudioBuffer<Sample>&, int startSample, int numSamples);
+    void render (juce::AudioBuffer<Sample>&, int startSample, int numSamples, bool deferHeld);
 
     void beginBlock() noexcept;
     // One sample into (left, right); returns false when the note has ended after this sample.
@@ -116,8 +124,24 @@ private:
     // renderSample. settleSteady checks that and loads the held values (true when it holds).
     bool settleSteady() noexcept;
     // Samples [from, to) added into the channels (right may be null); false when the note ended.
+    // With `deferHeld`, held envelopes leave the samples to heldRun instead.
     template <typename Sample>
-    bool renderSteady (Sample* left, Sample* right, int from, int to) noexcept;
+    bool renderSteady (Sample* left, Sample* right, int from, int to, bool deferHeld) noexcept;
+
+    // With every envelope held: samples [from, to) all take the gain `common` and the filter
+    // settings stay; only the oscillators and filters run, a chunk at a time.
+    struct HeldRun
+    {
+        int from = 0, to = 0;
+        double common = 0.0;
+        bool pending = false;
+    };
+    static constexpr int kHeldChunk = 64;
+    // The oscillators of n held samples, panned and shelved, summed per side into left and right.
+    void fillHeldChunk (double* left, double* right, int n) noexcept;
+    // Adds n filtered samples into the channels at `index` (right may be null).
+    template <typename Sample>
+    void addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR, int n) const noexcept;
 
     void advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept;
     void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
@@ -150,6 +174,9 @@ private:
     // Set by quickRelease (audio thread, under the voice lock); cleared at note start.
     bool quickReleasing = false;
 
+    // This block renders with the exact per-sample arithmetic only (exactRendering).
+    bool exact = false;
+
     // What the parameters and the matrix ask of the ramps and oscillators this sample.
     struct Targets
     {
@@ -170,6 +197,8 @@ private:
         std::array<int, kNumOscillators> active {};
         int numActive = 0;
         std::array<double, kNumOscillators> panL {}, panR {}; // 1 on the side the pan leaves alone
+        std::array<double, kNumOscillators> level {};         // the oscillators' settings while steady
+        std::array<float, kNumOscillators> fmRate {};
         bool allowLinear = true;
         ZorFilter::Settings fs;
         double cutoffRamp = 0.0;                         // cutoff ramp value, before the filter envelope
@@ -179,6 +208,7 @@ private:
 
     BlockParams bp;
     Steady steady;
+    HeldRun heldRun;
     Targets targets;
     bool matrixIdle = false, idlePassDone = false, eqTargetsKept = false, targetsKept = false;
     RangeMemo resonanceMemo, driveMemo;

@@ -38,7 +38,7 @@ bool ZorVoice::settleSteady() noexcept
         const auto& t = targets.osc[(size_t) i];
         if (! (rests (o.eqLow, t.eqLow) && rests (o.eqHigh, t.eqHigh) && o.shelvedLow == t.eqLow && o.shelvedHigh == t.eqHigh))
             return false;
-        if (bp.osc[(size_t) i][kOscActive] == 0.0f)
+        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
             continue;
         if (t.detune > 0.0 || ! rests (o.level, t.level) || ! rests (pool (kFmRateDest + 2 * i), (float) t.fmRate)
             || ! rests (pool (kOscPanDest + i), (float) t.pan))
@@ -55,8 +55,10 @@ bool ZorVoice::settleSteady() noexcept
         auto& o = oscs[(size_t) i];
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
         const auto& t = targets.osc[(size_t) i];
-        osc.setLevel (o.level.getTargetValue());
-        osc.setFm (t.fmAmount, pool (kFmRateDest + 2 * i).getTargetValue());
+        steady.level[(size_t) i] = o.level.getTargetValue();
+        steady.fmRate[(size_t) i] = pool (kFmRateDest + 2 * i).getTargetValue();
+        osc.setLevel (steady.level[(size_t) i]);
+        osc.setFm (t.fmAmount, steady.fmRate[(size_t) i]);
         osc.setStartPhase (bp.phase[(size_t) i]);
         updatePitch (i, osc, (double) note, t.semis, t.fine);
 
@@ -77,8 +79,47 @@ bool ZorVoice::settleSteady() noexcept
     return true;
 }
 
+void ZorVoice::fillHeldChunk (double* left, double* right, int n) noexcept
+{
+    std::fill (left, left + n, 0.0);
+    std::fill (right, right + n, 0.0);
+    for (int a = 0; a < steady.numActive; ++a)
+    {
+        const int i = steady.active[(size_t) a];
+        auto& o = oscs[(size_t) i];
+        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+        // The oscillator is shared: other voices may have set it since this one settled.
+        osc.setLevel (steady.level[(size_t) i]);
+        osc.setFm (targets.osc[(size_t) i].fmAmount, steady.fmRate[(size_t) i]);
+        osc.setStartPhase (bp.phase[(size_t) i]);
+
+        double oscL[kHeldChunk], oscR[kHeldChunk];
+        osc.processBlock (o.state, oscL, oscR, n, steady.allowLinear);
+        for (int j = 0; j < n; ++j)
+        {
+            double l = oscL[j] * steady.panL[(size_t) i];
+            double r = oscR[j] * steady.panR[(size_t) i];
+            o.shelve (l, r);
+            left[j] += l;
+            right[j] += r;
+        }
+    }
+}
+
 template <typename Sample>
-bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noexcept
+void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR,
+                             int n) const noexcept
+{
+    const double common = heldRun.common;
+    for (int j = 0; j < n; ++j)
+        left[index + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+    if (right != nullptr)
+        for (int j = 0; j < n; ++j)
+            right[index + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+}
+
+template <typename Sample>
+bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool deferHeld) noexcept
 {
     auto& env = processor.envelopes;
     double ampRaw = 0.0, filterEnv = 0.0;
@@ -118,8 +159,8 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
         {
             steady.lastCutoffIn = cutoffIn;
             steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
-            for (auto& f : filters)
-                f.apply (steady.fs);
+            filters[0].apply (steady.fs);
+            filters[1].applyLike (filters[0], steady.fs);
         }
     };
 
@@ -149,38 +190,20 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
     {
         runEnvelopes();
         applyCutoff();
-        const double common = ampRaw * bp.ampAmount * gain * steady.masterGain;
+        heldRun.from = from;
+        heldRun.to = to;
+        heldRun.common = ampRaw * bp.ampAmount * gain * steady.masterGain;
+        heldRun.pending = deferHeld;
 
         // With the filter settings fixed, the oscillators fill a chunk, the filters run through
         // it with their states in registers, and the gains follow.
-        constexpr int kChunk = 64;
-        double bufL[kChunk], bufR[kChunk];
-        for (int start = from; start < to; start += kChunk)
+        for (int start = from; ! deferHeld && start < to; start += kHeldChunk)
         {
-            const int n = std::min (kChunk, to - start);
-            std::fill (bufL, bufL + n, 0.0);
-            std::fill (bufR, bufR + n, 0.0);
-            for (int a = 0; a < steady.numActive; ++a)
-            {
-                const int i = steady.active[(size_t) a];
-                auto& o = oscs[(size_t) i];
-                double oscL[kChunk], oscR[kChunk];
-                processor.oscillators[(size_t) (kFirstWaveOscillator + i)].processBlock (o.state, oscL, oscR, n, steady.allowLinear);
-                for (int j = 0; j < n; ++j)
-                {
-                    double l = oscL[j] * steady.panL[(size_t) i];
-                    double r = oscR[j] * steady.panR[(size_t) i];
-                    o.shelve (l, r);
-                    bufL[j] += l;
-                    bufR[j] += r;
-                }
-            }
+            const int n = std::min (kHeldChunk, to - start);
+            double bufL[kHeldChunk], bufR[kHeldChunk];
+            fillHeldChunk (bufL, bufR, n);
             ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, n);
-            for (int j = 0; j < n; ++j)
-                left[start + j] += (Sample) (bufL[j] * common * steady.masterPanL);
-            if (right != nullptr)
-                for (int j = 0; j < n; ++j)
-                    right[start + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+            addHeldChunk (left, right, start, bufL, bufR, n);
         }
     }
     else
@@ -208,5 +231,6 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to) noex
     return ! noteEnded;
 }
 
-template bool ZorVoice::renderSteady<float> (float*, float*, int, int) noexcept;
-template bool ZorVoice::renderSteady<double> (double*, double*, int, int) noexcept;
+template bool ZorVoice::renderSteady<float> (float*, float*, int, int, bool) noexcept;
+template bool ZorVoice::renderSteady<double> (double*, double*, int, int, bool) noexcept;
+template void ZorVoice::addHeldChunk<float> (float*, float*, int, const double*, const double*, int) const noexcept;

@@ -1,5 +1,7 @@
 #include "processor/ZorvaneSynth.h"
 
+#include "processor/ZorVoice.h"
+
 #include <cmath>
 
 ZorvaneSynth::ZorvaneSynth()
@@ -12,6 +14,11 @@ ZorvaneSynth::ZorvaneSynth()
 double ZorvaneSynth::pitchWheelValue (int raw) noexcept
 {
     return std::round (((raw * 2.0 / 16383.0) - 1.0) * 1000.0) / 1000.0;
+}
+
+void ZorvaneSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    ZorVoice::renderVoices (voices, buffer, startSample, numSamples);
 }
 
 void ZorvaneSynth::setKeyboardMode (int mode)

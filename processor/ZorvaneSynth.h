@@ -60,9 +60,22 @@ public:
     // Clears sustain and sostenuto on every voice (used before sweeping notes off).
     void clearPedals();
 
+    // Whether any voice plays or releases a note; the caller holds the lock.
+    bool anyVoiceActive() const noexcept
+    {
+        for (auto* v : voices)
+            if (v->isVoiceActive())
+                return true;
+        return false;
+    }
+
     using juce::Synthesiser::lock;
 
 protected:
+    // The voices of one sub-block: see ZorVoice::renderVoices. Double buffers keep the framework's.
+    using juce::Synthesiser::renderVoices;
+    void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+
     // The framework's stealing rules without its per-call list on the heap (this runs on the
     // audio thread for every note that finds all voices busy).
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,

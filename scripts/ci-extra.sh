@@ -29,10 +29,10 @@ plugin_stress ()
     runtime=$(gcc -print-file-name="$2")
     local artefacts=$PWD/$dir/Quenrith_artefacts/RelWithDebInfo
     LD_PRELOAD="$runtime" QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/stress" \
-        "$host" stress "$cycles" vst3 "$artefacts/VST3/Quenrith.vst3" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
+        "$host" vst3 "$artefacts/VST3/Quenrith.vst3" --stress "$cycles" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
     test "${PIPESTATUS[0]}" -eq 0
     LD_PRELOAD="$runtime" QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/stress" LV2_PATH="$artefacts/LV2" \
-        "$host" stress "$cycles" lv2 https://fernwickaudio.example/plugins/quenrith 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
+        "$host" lv2 https://fernwickaudio.example/plugins/quenrith --stress "$cycles" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
     test "${PIPESTATUS[0]}" -eq 0
 }
 

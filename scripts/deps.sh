@@ -11,22 +11,39 @@ QUENRITH_PACKAGES=(
     libxrandr-dev libxrender-dev lv2-dev
     googletest libgtest-dev xvfb xauth x11-utils timgm6mb-soundfont fluidsynth fluid-soundfont-gm
     clang libclang-rt-14-dev locales fonts-inter
-    lilv-utils desktop-file-utils dpkg-dev binutils file
+    lilv-utils desktop-file-utils dpkg-dev binutils file xdotool imagemagick
 )
+
+# The DAW the plug-ins are tested in and the LV2 metadata validator, without the desktop their
+# recommendations would bring.
+QUENRITH_TEST_HOSTS=(ardour sordi)
+
+# `scripts/deps.sh --peers` adds the other synthesizers that `quenrith-bench --peers` measures
+# against (their Debian LV2 plug-ins); the tests and CI do not need them.
+if [ "${1:-}" = "--peers" ]; then
+    QUENRITH_PACKAGES+=(synthv1-lv2 calf-plugins)
+fi
 
 missing=()
 for p in "${QUENRITH_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+missing_hosts=()
+for p in "${QUENRITH_TEST_HOSTS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing_hosts+=("$p")
+done
 
-if [ ${#missing[@]} -gt 0 ]; then
+if [ $(( ${#missing[@]} + ${#missing_hosts[@]} )) -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing: ${missing[*]}"
+        echo "Installing: ${missing[*]} ${missing_hosts[*]}"
         apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        [ ${#missing[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        [ ${#missing_hosts[@]} -eq 0 ] ||
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing_hosts[@]}" >/dev/null
     else
         echo "Quenrith needs these Debian packages. Run as root:"
         echo "  apt-get update && apt-get install -y ${missing[*]}"
+        [ ${#missing_hosts[@]} -eq 0 ] || echo "  apt-get install -y --no-install-recommends ${missing_hosts[*]}"
         exit 1
     fi
 fi

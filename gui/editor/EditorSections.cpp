@@ -8,6 +8,8 @@
 #include "gui/editor/MasterSection.h"
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
+#include "gui/editor/WaveEditorSection.h"
+#include "gui/editor/WaveViewSection.h"
 
 using namespace quenrith;
 
@@ -33,6 +35,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             // The oscillators' wave menus.
 
             // The oscillators' wave views.
+            addSection<WaveViewSection>();
 
             // Lower page 0: effects.
 
@@ -42,6 +45,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             // Lower page 2: arpeggiator.
 
             // Lower page 3: wave editor.
+            addSection<WaveEditorSection>();
 
             break;
 

@@ -107,14 +107,15 @@ void ZorvaneV2AudioProcessorEditor::checkDataDirectory()
 void ZorvaneV2AudioProcessorEditor::importDataDirectory (const juce::String& path)
 {
     juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
-    runInBackground ([this, safe, path] {
+    const int pauseMs = importPauseMs;
+    runInBackground ([this, safe, path, pauseMs] {
         // The pauses keep the spinner up long enough to be seen; closing the editor ends them.
         auto pause = [this] (int ms) {
             for (int waited = 0; waited < ms && ! closing.load(); waited += 20)
                 juce::Thread::sleep (20);
         };
 
-        pause (1000);
+        pause (pauseMs);
         if (closing.load())
             return;
 
@@ -133,7 +134,7 @@ void ZorvaneV2AudioProcessorEditor::importDataDirectory (const juce::String& pat
             }
         });
 
-        pause (1000);
+        pause (pauseMs);
         juce::MessageManager::callAsync ([safe] {
             if (safe != nullptr)
                 safe->waitScreen.setVisible (false);

@@ -199,7 +199,7 @@ void OscillatorSection::refreshFromProcessor()
             d.clearSelection();
             d.setSelectedItemIndex (id - 1, false);
         };
-        selectId (o.fmType, value (kOscFmType));
+        selectId (o.fmType, value (kOscFmType) + 1);
         selectId (o.fmMode, value (kOscFmMode));
         selectId (o.unisonMode, value (kUniMode) + 1);
 
@@ -242,8 +242,10 @@ void OscillatorSection::changeListenerCallback (juce::ChangeBroadcaster* source)
 
         // A menu dismissed with nothing selected leaves the parameter alone.
         auto selected = [] (const ZorDropdown& d) { return d.getSelectedId(); };
+        // The FM type is the modulator's shape number (0 sine ... 3 square, 5 noise): the item's
+        // id less one.
         if (source == &o.fmType && selected (o.fmType) > 0)
-            setParameterFromUser (processor, oscParam (n, kOscFmType), (float) selected (o.fmType));
+            setParameterFromUser (processor, oscParam (n, kOscFmType), (float) (selected (o.fmType) - 1));
         else if (source == &o.fmMode && selected (o.fmMode) > 0)
             setParameterFromUser (processor, oscParam (n, kOscFmMode), (float) selected (o.fmMode));
         else if (source == &o.unisonMode && selected (o.unisonMode) > 0)

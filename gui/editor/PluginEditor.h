@@ -82,6 +82,8 @@ public:
     void changeTheme (int theme);
     // Re-opens the tabs the processor recorded.
     void reinstateTabs();
+    // Redraws the oscillators' wave views from the processor (WaveViewSection.cpp).
+    void renderWavetables();
     // Loads a preset file in the background behind the progress area; the timer's Loaded refresh
     // ends it. `shownName` is what the preset button shows afterwards (the file name when empty).
     void loadPresetLoud (const juce::File& file, const juce::String& shownName = {});
@@ -191,6 +193,8 @@ public:
     // that paint the editor without a user to ask).
     bool isDataCheckDone() const noexcept { return dataCheckDone; }
     void skipDataDirectoryCheck() noexcept { dataCheckDone = true; }
+    // How long the wait screen stays up before and after importing a new data directory (ms).
+    int importPauseMs = 1000;
 
 private:
     ZorvaneV2AudioProcessor& zorProcessor;

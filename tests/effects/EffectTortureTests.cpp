@@ -113,9 +113,12 @@ TEST (EffectChainDispatch, SwitchesOrderAndTheReverbSelector)
     rig.param (Param::REVSEL) = 1.0f;
     EXPECT_TRUE (EffectChain::isOn (EffectChain::kReverb, rig.controls));
 
-    // FXACTIVE0 switches the distortion (id 4), which hard-clips at drive 1 (gain 7).
+    // FXACTIVE0 switches the distortion (id 4), which hard-clips at drive 1 (gain 7). A switch
+    // reads as its whole value, as every switch does: 0.5 is off.
     rig.param (fxActiveParam (4)) = 0.0f;
     rig.param (fxActiveParam (0)) = 0.5f;
+    EXPECT_FALSE (EffectChain::isOn (EffectChain::kDistortion, rig.controls));
+    rig.param (fxActiveParam (0)) = 1.0f;
     EXPECT_TRUE (EffectChain::isOn (EffectChain::kDistortion, rig.controls));
     const std::array<int, 6> twice { { 4, 4, 4, 4, 4, 4 } };
     l = 0.01;

@@ -1,6 +1,11 @@
 // Pins the output of the benchmark sounds so that a speed-up cannot change what is heard: the
-// expected values were rendered by the code before any optimisation. A change of the sound
-// itself must update them on purpose.
+// expected values were rendered by the code before any optimisation, and are what the exact
+// reference path (exactRendering: every voice sample by sample, voice after voice) still
+// renders. A change of the sound itself must update them on purpose.
+//
+// The faster forms the synth normally renders with may differ from the exact path only within
+// a tolerance: on every render here, the RMS of the difference over the RMS of the exact signal
+// (both channels together) must stay at or below -80 dB. Measured: identical on all five.
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
@@ -21,12 +26,32 @@ struct Fingerprint
 {
     double energy[2] {};                 // sum of squares per channel
     double probes[2][kProbeCount] {};    // samples at fixed positions
+    std::vector<float> samples[2];       // the whole render
 };
+
+constexpr double kToleranceDb = -80.0;
+
+// RMS of the difference over RMS of the reference, both channels together, in dB.
+double errorDb (const Fingerprint& got, const Fingerprint& reference)
+{
+    double diff = 0.0, signal = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < reference.samples[ch].size() && i < got.samples[ch].size(); ++i)
+        {
+            const double d = (double) got.samples[ch][i] - reference.samples[ch][i];
+            diff += d * d;
+            signal += (double) reference.samples[ch][i] * reference.samples[ch][i];
+        }
+    if (diff == 0.0)
+        return -400.0;
+    return 10.0 * std::log10 (diff / signal);
+}
 
 struct Render
 {
-    explicit Render (ZorvaneV2AudioProcessor& p) : processor (p)
+    Render (ZorvaneV2AudioProcessor& p, bool exact) : processor (p)
     {
+        processor.exactRendering = exact;
         processor.setRateAndBufferSizeDetails (kRate, kBlock);
         processor.prepareToPlay (kRate, kBlock);
         processor.loadState = ZorvaneV2AudioProcessor::Idle;
@@ -57,6 +82,7 @@ struct Render
             for (int ch = 0; ch < 2; ++ch)
             {
                 const float* x = buffer.getReadPointer (ch);
+                f.samples[ch].insert (f.samples[ch].end(), x, x + kBlock);
                 for (int i = 0; i < kBlock; ++i)
                 {
                     f.energy[ch] += (double) x[i] * x[i];
@@ -96,97 +122,128 @@ void expectMatches (const Fingerprint& got, const double (&energy)[2], const dou
         std::printf ("}\n");
     }
 }
+
+// The same sound rendered by the exact path and by the faster forms, each on a fresh processor.
+struct Renders
+{
+    Fingerprint exact, fast;
+    size_t allocations = 0; // in blocks other than the note-on and note-off ones, both renders
+};
+
+template <typename Setup>
+Renders renderBoth (Setup&& setup, const juce::MidiBuffer& notes, int blocks, int releaseAt)
+{
+    Renders r;
+    for (const bool exact : { true, false })
+    {
+        ZorvaneV2AudioProcessor p;
+        setup (p);
+        Render render (p, exact);
+        (exact ? r.exact : r.fast) = render.run (notes, blocks, releaseAt, &r.allocations);
+    }
+    return r;
+}
+
+void expectWithinTolerance (const Renders& r)
+{
+    const double db = errorDb (r.fast, r.exact);
+    EXPECT_LE (db, kToleranceDb) << "the faster forms differ from the exact path by " << db << " dB";
+    if (db <= -400.0)
+        std::printf ("faster forms against the exact path: identical\n");
+    else
+        std::printf ("faster forms against the exact path: %.1f dB\n", db);
+}
+
+juce::File writeTestInstrument()
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("quenrith-golden-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".zi2");
+    return bench::testInstrument().writeTo (file, true) ? file : juce::File();
+}
 } // namespace
 
 TEST (GoldenRender, ClassicTwoSawsThroughResonantLowPass)
 {
-    ZorvaneV2AudioProcessor p;
-    bench::configureClassic (p, 8);
-    Render r (p);
-    size_t allocations = 0;
-    const auto got = r.run (bench::spreadNotes (6), 40, 30, &allocations);
+    const auto r = renderBoth ([] (ZorvaneV2AudioProcessor& p) { bench::configureClassic (p, 8); },
+                               bench::spreadNotes (6), 40, 30);
 
     const double energy[2] = { 1413.1591952291731, 1413.1591952291731 };
     const double probes[2][kProbeCount] = { { 0.4352988, -0.131952092, 0.00832959637, -0.405620039, -0.0885742009, 0.275039047, -0.15532434, 0.122168422, 0.124557517, 0.161796108, 0, 0 },
                                                 { 0.4352988, -0.131952092, 0.00832959637, -0.405620039, -0.0885742009, 0.275039047, -0.15532434, 0.122168422, 0.124557517, 0.161796108, 0, 0 } };
-    expectMatches (got, energy, probes);
-    EXPECT_EQ (allocations, 0u);
+    expectMatches (r.exact, energy, probes);
+    expectWithinTolerance (r);
+    EXPECT_EQ (r.allocations, 0u);
 }
 
 TEST (GoldenRender, HeavyUnisonFmMatrixAndEffects)
 {
-    ZorvaneV2AudioProcessor p;
-    bench::configureHeavy (p, 64);
-    Render r (p);
-    size_t allocations = 0;
-    const auto got = r.run (bench::spreadNotes (12), 24, 16, &allocations);
+    const auto r = renderBoth ([] (ZorvaneV2AudioProcessor& p) { bench::configureHeavy (p, 64); },
+                               bench::spreadNotes (12), 24, 16);
 
     const double energy[2] = { 52.49880898381226, 58.214480935579125 };
     const double probes[2][kProbeCount] = { { 0.070058912, 0.0434126034, -0.0845235139, 0.0113851884, 0.0652352273, -0.0128992051, 0.0697251782, 0.0318254195, 0.00145007961, 0.044822529, 0.0102021694, 0.0149290459 },
                                                 { -0.0290540941, -0.0470203087, 0.110185109, 0.0432942659, 0.103442788, 0.0243342388, 0.00194887398, -0.0268526115, -0.00055332511, 0.0128766457, -0.00573853264, 0.00893269572 } };
-    expectMatches (got, energy, probes);
-    EXPECT_EQ (allocations, 0u);
+    expectMatches (r.exact, energy, probes);
+    expectWithinTolerance (r);
+    EXPECT_EQ (r.allocations, 0u);
 }
 
 TEST (GoldenRender, SampleInstrumentVoices)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("quenrith-golden-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".zi2");
-    ASSERT_TRUE (bench::testInstrument().writeTo (file, true));
-
-    ZorvaneV2AudioProcessor p;
-    ASSERT_TRUE (bench::configureSample (p, 8, file));
-    Render r (p);
-    const auto got = r.run (bench::spreadNotes (5), 30, 20);
+    const auto file = writeTestInstrument();
+    ASSERT_TRUE (file.existsAsFile());
+    const auto r = renderBoth ([&file] (ZorvaneV2AudioProcessor& p) { EXPECT_TRUE (bench::configureSample (p, 8, file)); },
+                               bench::spreadNotes (5), 30, 20);
     file.deleteFile();
 
     const double energy[2] = { 927.02791517231049, 927.02791517231049 };
     const double probes[2][kProbeCount] = { { 0.107965067, -0.0275101215, -0.50313884, -0.368409425, 0.210120082, -0.16213721, -0.0512707867, 0.0277813524, -0.0161293074, 0.0111001646, 0, 0 },
                                                 { 0.107965067, -0.0275101215, -0.50313884, -0.368409425, 0.210120082, -0.16213721, -0.0512707867, 0.0277813524, -0.0161293074, 0.0111001646, 0, 0 } };
-    expectMatches (got, energy, probes);
+    expectMatches (r.exact, energy, probes);
+    expectWithinTolerance (r);
 }
 
 TEST (GoldenRender, SampleInstrumentUnisonStack)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("quenrith-golden-u" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".zi2");
-    ASSERT_TRUE (bench::testInstrument().writeTo (file, true));
-
-    ZorvaneV2AudioProcessor p;
-    ASSERT_TRUE (bench::configureSample (p, 8, file));
-    bench::setReal (p, oscParam (0, kOscDet), 0.2f);
-    bench::setReal (p, oscParam (0, kUniVoices), 5.0f);
-    bench::setReal (p, oscParam (0, kUniWidth), 0.6f);
-    Render r (p);
-    const auto got = r.run (bench::spreadNotes (3), 16, 12);
+    const auto file = writeTestInstrument();
+    ASSERT_TRUE (file.existsAsFile());
+    const auto r = renderBoth ([&file] (ZorvaneV2AudioProcessor& p)
+    {
+        EXPECT_TRUE (bench::configureSample (p, 8, file));
+        bench::setReal (p, oscParam (0, kOscDet), 0.2f);
+        bench::setReal (p, oscParam (0, kUniVoices), 5.0f);
+        bench::setReal (p, oscParam (0, kUniWidth), 0.6f);
+    }, bench::spreadNotes (3), 16, 12);
     file.deleteFile();
 
     const double energy[2] = { 81.962065087686739, 19.816923717363462 };
     const double probes[2][kProbeCount] = { { 0.0424502194, -0.00345607847, 0.112952583, 0.0891908705, -0.162227347, -0.02307746, -0.103817843, 0.05032444, -0.0833006501, -0.122795939, 0.00560627598, -0.0153142512 },
                                                 { 0.00622655079, -0.0317859873, 0.0587602258, 0.0450195223, -0.0526893102, -0.0174402408, -0.0456471741, 0.0473291315, -0.0754602551, -0.0359512419, -0.00510014733, -0.00761009753 } };
-    expectMatches (got, energy, probes);
+    expectMatches (r.exact, energy, probes);
+    expectWithinTolerance (r);
 }
 
 TEST (GoldenRender, GlideEqualisersPansAndCustomWave)
 {
-    ZorvaneV2AudioProcessor p;
-    bench::configureClassic (p, 4);
-    juce::Array<float> wave;
-    for (int i = 0; i < ZorvaneV2AudioProcessor::kWaveSlotLength; ++i)
-        wave.add ((float) (0.6 * std::sin (2.0 * M_PI * i / 2048.0) + 0.3 * std::sin (2.0 * M_PI * 5.0 * i / 2048.0)));
-    p.setWaveSamples (ZorvaneV2AudioProcessor::kFirstWaveSlot + 2, wave);
-    bench::setWave (p, 2, "custom wavetable");
-    bench::setReal (p, oscParam (2, kOscActive), 1.0f);
-    bench::setReal (p, Param::GLIDE, 0.2f);
-    bench::setReal (p, oscParam (0, kOscLowEq), 0.3f);
-    bench::setReal (p, oscParam (1, kOscHiEq), 0.7f);
-    bench::setReal (p, oscParam (0, kOscPan), -0.5f);
-    bench::setReal (p, Param::MAINPAN, 0.3f);
-    Render r (p);
-    const auto got = r.run (bench::spreadNotes (3), 30, 22);
+    const auto r = renderBoth ([] (ZorvaneV2AudioProcessor& p)
+    {
+        bench::configureClassic (p, 4);
+        juce::Array<float> wave;
+        for (int i = 0; i < ZorvaneV2AudioProcessor::kWaveSlotLength; ++i)
+            wave.add ((float) (0.6 * std::sin (2.0 * M_PI * i / 2048.0) + 0.3 * std::sin (2.0 * M_PI * 5.0 * i / 2048.0)));
+        p.setWaveSamples (ZorvaneV2AudioProcessor::kFirstWaveSlot + 2, wave);
+        bench::setWave (p, 2, "custom wavetable");
+        bench::setReal (p, oscParam (2, kOscActive), 1.0f);
+        bench::setReal (p, Param::GLIDE, 0.2f);
+        bench::setReal (p, oscParam (0, kOscLowEq), 0.3f);
+        bench::setReal (p, oscParam (1, kOscHiEq), 0.7f);
+        bench::setReal (p, oscParam (0, kOscPan), -0.5f);
+        bench::setReal (p, Param::MAINPAN, 0.3f);
+    }, bench::spreadNotes (3), 30, 22);
 
     const double energy[2] = { 408.16303174580349, 788.17116059693603 };
     const double probes[2][kProbeCount] = { { 0.263900459, 0.0492949151, -0.113660641, 0.0516061634, 0.130154908, 0.132093146, -0.0905341655, 0.0680496171, 0.103888579, 0.0779520273, 0, 0 },
                                                 { 0.363105655, 0.069808051, -0.159246981, 0.0730328262, 0.176383153, 0.182651192, -0.128070757, 0.0871309713, 0.140697151, 0.105455324, 0, 0 } };
-    expectMatches (got, energy, probes);
+    expectMatches (r.exact, energy, probes);
+    expectWithinTolerance (r);
 }

@@ -18,7 +18,7 @@ TEST (Lifecycle, HostAnswers)
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), juce::String());
+    EXPECT_EQ (p.getProgramName (0), juce::String ("Quenrith")); // hosts list the one program by name
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");

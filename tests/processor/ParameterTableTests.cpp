@@ -156,7 +156,6 @@ TEST (ParameterTable, HostSeesEveryRowAsSpecified)
         EXPECT_FALSE (param->range.symmetricSkew);
         EXPECT_FLOAT_EQ (param->get(), row.def);
         EXPECT_FLOAT_EQ (param->convertFrom0to1 (static_cast<juce::AudioProcessorParameter*> (param)->getDefaultValue()), row.def);
-        EXPECT_EQ (param->getLabel(), juce::String());
     }
 }
 

@@ -5,7 +5,7 @@
 set -u
 check="$1"; artefacts=$(cd "$2" && pwd); cycles=${3:-200}
 quiet() { grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"; }
-"$check" stress "$cycles" vst3 "$artefacts/VST3/Quenrith.vst3" 2>&1 | quiet
+"$check" vst3 "$artefacts/VST3/Quenrith.vst3" --stress "$cycles" 2>&1 | quiet
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "FAIL: VST3 stress"; exit 1; }
-LV2_PATH="$artefacts/LV2" "$check" stress "$cycles" lv2 "https://fernwickaudio.example/plugins/quenrith" 2>&1 | quiet
+LV2_PATH="$artefacts/LV2" "$check" lv2 "https://fernwickaudio.example/plugins/quenrith" --stress "$cycles" 2>&1 | quiet
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "FAIL: LV2 stress"; exit 1; }

@@ -146,12 +146,58 @@ SceneRun runScene (Configure&& configure, int voices, int notes, double seconds)
     return r;
 }
 
-template <typename Configure>
-juce::var scene (const char* name, Configure&& configure, int voices, int notes, double seconds, int runs)
+// Another synthesizer playing the same notes, hosted by quenrith-bench-peers (LV2).
+struct Peer
 {
-    std::vector<double> factors, nsPerVoiceSample, wallFactors;
+    juce::String name;          // as printed
+    juce::StringArray arguments; // for quenrith-bench-peers, besides notes and seconds
+};
+
+// One render of `peer`: its realtime factor, or 0 with `error` set.
+double runPeer (const Peer& peer, int notes, double seconds, juce::String& error)
+{
+    const auto host = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("quenrith-bench-peers");
+    if (! host.existsAsFile())
+    {
+        error = "quenrith-bench-peers is not built beside quenrith-bench";
+        return 0.0;
+    }
+    juce::StringArray args { host.getFullPathName(), "--notes", juce::String (notes), "--seconds", juce::String (seconds),
+                             "--block", juce::String (kBlock), "--rate", juce::String (kRate) };
+    args.addArray (peer.arguments);
+
+    juce::ChildProcess child;
+    if (! child.start (args, juce::ChildProcess::wantStdOut))
+    {
+        error = "cannot start " + host.getFullPathName();
+        return 0.0;
+    }
+    const auto out = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    // Plug-ins print on stdout too: the figures are the last line that is a JSON object.
+    auto lines = juce::StringArray::fromLines (out);
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].trimStart().startsWithChar ('{'))
+        {
+            const auto v = juce::JSON::parse (lines[i]);
+            const double factor = v.getProperty ("realtimeFactor", 0.0);
+            if (factor > 0.0)
+                return factor;
+        }
+    error = peer.name + " did not render (exit " + juce::String ((int) child.getExitCode()) + "; is its Debian package installed?)";
+    return 0.0;
+}
+
+// `runs` renders of a sound; with a peer, each render is followed by one of the peer playing the
+// same notes, so that both see the same load, and the ratio of the medians is printed beside them.
+template <typename Configure>
+juce::var scene (const char* name, Configure&& configure, int voices, int notes, double seconds, int runs,
+                 const Peer* peer = nullptr)
+{
+    std::vector<double> factors, nsPerVoiceSample, wallFactors, peerFactors;
     SceneRun last;
     size_t allocations = 0;
+    juce::String peerError;
     for (int i = 0; i < runs; ++i)
     {
         last = runScene (configure, voices, notes, seconds);
@@ -160,6 +206,12 @@ juce::var scene (const char* name, Configure&& configure, int voices, int notes,
         wallFactors.push_back (rendered / last.wallSeconds);
         nsPerVoiceSample.push_back (last.cpuSeconds * 1.0e9 / ((double) notes * rendered * kRate));
         allocations = juce::jmax (allocations, last.steadyAllocations);
+        if (peer != nullptr && peerError.isEmpty())
+        {
+            const double f = runPeer (*peer, notes, seconds, peerError);
+            if (f > 0.0)
+                peerFactors.push_back (f);
+        }
     }
     auto* o = new juce::DynamicObject();
     o->setProperty ("scene", name);
@@ -173,6 +225,27 @@ juce::var scene (const char* name, Configure&& configure, int voices, int notes,
     o->setProperty ("peak", last.peak);
     std::fprintf (stderr, "%s, %d notes: %.1fx real time (CPU), %.1f ns per voice-sample\n", name, notes,
                   median (factors), median (nsPerVoiceSample));
+
+    if (peer != nullptr)
+    {
+        auto* p = new juce::DynamicObject();
+        p->setProperty ("name", peer->name);
+        if (peerError.isNotEmpty())
+        {
+            p->setProperty ("error", peerError);
+            std::fprintf (stderr, "  peer %s: %s\n", peer->name.toRawUTF8(), peerError.toRawUTF8());
+        }
+        else
+        {
+            const double ratio = median (factors) / median (peerFactors);
+            p->setProperty ("realtimeFactor", median (peerFactors));
+            p->setProperty ("realtimeFactorRuns", toVar (peerFactors));
+            p->setProperty ("ratio", ratio);
+            std::fprintf (stderr, "  peer %s: %.1fx real time (CPU); ratio %.2f\n", peer->name.toRawUTF8(),
+                          median (peerFactors), ratio);
+        }
+        o->setProperty ("peer", p);
+    }
     return o;
 }
 
@@ -272,6 +345,41 @@ juce::var presetLoad (int runs)
     return o;
 }
 
+// The figures that have targets, one line each, with the peers' figures and ratios where measured.
+void printSummary (const juce::var& root)
+{
+    auto sceneAt = [&root] (const char* key, int index) -> juce::var
+    {
+        const auto v = root.getProperty (key, {});
+        return v.isArray() ? (index < v.size() ? v[index] : juce::var()) : (index == 0 ? v : juce::var());
+    };
+    auto line = [] (const char* figure, const juce::var& sceneVar, const char* target)
+    {
+        if (! sceneVar.isObject())
+            return;
+        const double own = sceneVar.getProperty ("realtimeFactor", 0.0);
+        const auto peer = sceneVar.getProperty ("peer", {});
+        juce::String peerText = "-", ratioText = "-";
+        if (peer.isObject() && peer.hasProperty ("ratio"))
+        {
+            peerText = peer.getProperty ("name", "").toString() + " " + juce::String ((double) peer.getProperty ("realtimeFactor", 0.0), 1) + "x";
+            ratioText = juce::String ((double) peer.getProperty ("ratio", 0.0), 2);
+        }
+        std::fprintf (stderr, "| %-36s | %7.1fx | %-24s | %5s | %-16s |\n", figure, own, peerText.toRawUTF8(),
+                      ratioText.toRawUTF8(), target);
+    };
+
+    std::fprintf (stderr, "\n| %-36s | %8s | %-24s | %5s | %-16s |\n", "Figure", "Quenrith", "Peer", "Ratio", "Target");
+    line ("W1 classic, 32 voices", sceneAt ("W1", 1), "ratio >= 2.3");
+    line ("W2 SoundFont piano, 32 voices", sceneAt ("W2", 0), "ratio >= 1.0");
+    line ("W3 heavy, 64 voices", sceneAt ("W3", 1), ">= 1.0x");
+    line ("W3 heavy, 8 voices", sceneAt ("W3", 0), ">= 8x");
+    const auto peak = root.getProperty ("W3NoteStartPeak", {});
+    if (peak.isObject())
+        std::fprintf (stderr, "| %-36s | %7.1f%% | %-24s | %5s | %-16s |\n", "Worst block, 32 W3 notes starting",
+                      100.0 * (double) peak.getProperty ("cpuFractionOfBlock", 0.0), "-", "-", "< 30 % of block");
+}
+
 // The General MIDI piano (bank 0, program 0) as quenrith-sf2 extracts it.
 juce::File makeSoundFontInstrument (const juce::File& sf2, juce::String& error)
 {
@@ -292,6 +400,7 @@ int main (int argc, char** argv)
     double seconds = 10.0;
     juce::String only;
     juce::File sf2 ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    bool peers = false;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
@@ -300,9 +409,10 @@ int main (int argc, char** argv)
         else if (a == "--seconds" && hasValue) seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
         else if (a == "--only" && hasValue) only = argv[++i];
         else if (a == "--sf2" && hasValue) sf2 = juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]));
+        else if (a == "--peers") peers = true;
         else
         {
-            std::fprintf (stderr, "usage: quenrith-bench [--runs N] [--seconds S] [--only W1,W2,W3,startup,preset,peak,chain] [--sf2 FILE]\n");
+            std::fprintf (stderr, "usage: quenrith-bench [--runs N] [--seconds S] [--only W1,W2,W3,startup,preset,peak,chain] [--sf2 FILE] [--peers]\n");
             return 2;
         }
     }
@@ -312,6 +422,13 @@ int main (int argc, char** argv)
     const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-app");
     if (std::getenv ("QUENRITH_APP_DIR") == nullptr)
         ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
+    // Nor looks for factory data: its sounds start from the parameter defaults, as the golden
+    // renders of the same sounds do, not from whatever initial preset a data directory holds.
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
+
+    // synthv1 brings up a Qt application; without a display it needs Qt's off-screen platform.
+    if (peers && std::getenv ("QT_QPA_PLATFORM") == nullptr && std::getenv ("DISPLAY") == nullptr)
+        ::setenv ("QT_QPA_PLATFORM", "offscreen", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
     auto* result = new juce::DynamicObject();
@@ -349,8 +466,11 @@ int main (int argc, char** argv)
     if (wanted ("W1"))
     {
         juce::Array<juce::var> w1;
+        // synthv1's default patch, 32 voices.
+        const Peer synthv1 { "synthv1", { "--uri", "http://synthv1.sourceforge.net/lv2" } };
         for (int voices : { 8, 32 })
-            w1.add (scene ("W1 classic", bench::configureClassic, voices, voices, seconds, runs));
+            w1.add (scene ("W1 classic", bench::configureClassic, voices, voices, seconds, runs,
+                           peers && voices == 32 ? &synthv1 : nullptr));
         result->setProperty ("W1", w1);
     }
 
@@ -366,7 +486,12 @@ int main (int argc, char** argv)
         else
         {
             auto configure = [&zi2] (ZorvaneV2AudioProcessor& p, int voices) { bench::configureSample (p, voices, zi2); };
-            result->setProperty ("W2", scene ("W2 SoundFont", configure, 32, 32, seconds, runs));
+            // Calf Fluidsynth on the whole SoundFont (bank 0, program 0 is the same piano), without its
+            // reverb and chorus: W2 runs no effects either.
+            const Peer fluidsynth { "Calf Fluidsynth",
+                                    { "--uri", "http://calf.sourceforge.net/plugins/Fluidsynth", "--state", "urn:calf:soundfont",
+                                      sf2.getFullPathName(), "--set", "Reverb=0", "--set", "Chorus=0" } };
+            result->setProperty ("W2", scene ("W2 SoundFont", configure, 32, 32, seconds, runs, peers ? &fluidsynth : nullptr));
         }
     }
 
@@ -387,6 +512,7 @@ int main (int argc, char** argv)
     if (wanted ("preset"))
         result->setProperty ("presetLoad", presetLoad (10));
 
+    printSummary (root);
     std::printf ("%s\n", juce::JSON::toString (root).toRawUTF8());
     return 0;
 }

@@ -1,17 +1,28 @@
 // quenrith-plugin-check: loads a built VST3 or LV2 plug-in the way a DAW does and prints what a
 // host sees: one line per parameter (index, name, default real value as text, default position),
-// and the peak of a note played on a fresh instance.
+// and the peak of a note played on a fresh instance. With --roundtrip it then sets every parameter
+// from the host, saves the state, restores it into a second instance and prints each parameter
+// whose host-side value differs between the two ("state_diff" lines, then "state_differences N").
 //
-//   quenrith-plugin-check (vst3 PATH | lv2 URI)
-//   quenrith-plugin-check stress CYCLES (vst3 PATH | lv2 URI)
+// With --editor it instead opens the plug-in's editor in a window while audio renders on another
+// thread, and takes commands on its standard input, one per line, answering each on its output:
+//   open   shows the editor in a window; answers "editor X Y W H" (its place on the screen)
+//   close  closes the window and deletes the editor; answers "closed"
+//   quit   stops the audio and ends; answers "bye"
 //
-// The stress mode creates, plays, automates (the voice layout, the LFO waves and the routing
-// among the rest, from the audio thread as hosts deliver automation), saves and restores state,
-// and frees instances CYCLES times, freeing each one while its last changes may still be under
-// way. It prints the longest time a thread was blocked in a block, a state call and a free, and
-// fails when any passes 50 ms (QUENRITH_STRESS_VERBOSE=1 prints every free).
+// With --stress CYCLES it creates, plays, automates (the voice layout, the LFO waves and the
+// routing among the rest, from the audio thread as hosts deliver automation), saves and restores
+// state, and frees instances CYCLES times, freeing each one while its last changes may still be
+// under way. It prints the longest time a thread was blocked in a block, a state call and a free,
+// and fails when any passes 50 ms (QUENRITH_STRESS_VERBOSE=1 prints every free).
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -20,6 +31,330 @@
 
 namespace
 {
+struct FoundPlugin
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
+
+FoundPlugin findPlugin (const juce::String& kind, const juce::String& where)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    if (kind == "vst3")
+        format = std::make_unique<juce::VST3PluginFormat>();
+    else if (kind == "lv2")
+        format = std::make_unique<juce::LV2PluginFormat>();
+    else
+    {
+        std::cerr << "unknown format " << kind << std::endl;
+        return {};
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, where);
+    if (kind == "lv2" && found.isEmpty())
+    {
+        // LV2 plug-ins are found by URI among the bundles on LV2_PATH.
+        const juce::FileSearchPath paths (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}));
+        for (const auto& id : format->searchPathsForPlugins (paths, true, false))
+            if (id == where)
+                format->findAllTypesForFile (found, id);
+    }
+
+    if (found.isEmpty())
+    {
+        std::cerr << "no plug-in found at " << where << std::endl;
+        return {};
+    }
+    return { std::move (format), std::make_unique<juce::PluginDescription> (*found[0]) };
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& kind, const juce::String& where)
+{
+    const auto plugin = findPlugin (kind, where);
+    if (plugin.format == nullptr)
+        return {};
+
+    juce::String error;
+    auto instance = plugin.format->createInstanceFromDescription (*plugin.description, 44100.0, 512, error);
+    if (instance == nullptr)
+        std::cerr << "could not load: " << error << std::endl;
+    return instance;
+}
+
+int describe (juce::AudioPluginInstance& instance)
+{
+    std::cout << "name\t" << instance.getName() << "\n";
+    std::cout << "accepts_midi\t" << (instance.acceptsMidi() ? 1 : 0) << "\n";
+    std::cout << "outputs\t" << instance.getTotalNumOutputChannels() << "\n";
+    const auto& params = instance.getParameters();
+    std::cout << "parameters\t" << params.size() << "\n";
+    for (int i = 0; i < params.size(); ++i)
+    {
+        auto* p = params[i];
+        std::cout << i << "\t" << p->getName (128) << "\t" << p->getText (p->getDefaultValue(), 64) << "\t"
+                  << juce::String (p->getDefaultValue(), 6) << "\n";
+    }
+
+    // A short render proves the instance runs, and whether a fresh one sounds on its first key.
+    instance.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    float peak = 0.0f;
+    for (int b = 0; b < 8; ++b)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+        midi.clear();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+    }
+    instance.releaseResources();
+    std::cout << "rendered\t1\n";
+    std::cout << "peak\t" << juce::String (peak, 6) << "\n";
+    return 0;
+}
+
+// Blocks with a note, and time for the plug-in's message thread to tell the host what changed.
+void play (juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+        midi.clear();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+// What a host would choose: a step of a stepped parameter, anywhere in a continuous one.
+float hostValueFor (const juce::AudioProcessorParameter& p, juce::Random& rng)
+{
+    const int steps = p.getNumSteps();
+    if (p.isDiscrete() && steps > 1 && steps < 100000)
+        return (float) rng.nextInt (steps) / (float) (steps - 1);
+    return rng.nextFloat();
+}
+
+int stateRoundTrip (const juce::String& kind, const juce::String& where, juce::AudioPluginInstance& first)
+{
+    // The sound parameters only; the voice count stays small so every value set takes effect
+    // quickly (a rebuild waits for voices to end).
+    juce::Random rng (21);
+    first.prepareToPlay (44100.0, 512);
+    const auto& params = first.getParameters();
+    const int count = juce::jmin (212, params.size());
+    for (int i = 0; i < count; ++i)
+    {
+        auto* p = params[i];
+        float v = hostValueFor (*p, rng);
+        if (p->getName (64) == "VCECNT")
+            v = (float) (1 + rng.nextInt (16)) / 100.0f;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (v);
+        p->endChangeGesture();
+    }
+    play (first, 40);
+
+    juce::MemoryBlock state;
+    first.getStateInformation (state);
+
+    auto second = loadPlugin (kind, where);
+    if (second == nullptr)
+        return -1;
+    second->prepareToPlay (44100.0, 512);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    play (*second, 40);
+
+    int differences = 0;
+    const auto& restored = second->getParameters();
+    for (int i = 0; i < count && i < restored.size(); ++i)
+    {
+        const float a = params[i]->getValue(), b = restored[i]->getValue();
+        if (std::abs (a - b) > 1.0e-6f)
+        {
+            ++differences;
+            std::cout << "state_diff\t" << i << "\t" << params[i]->getName (64) << "\t" << a << "\t" << b << "\n";
+        }
+    }
+    second->releaseResources();
+    first.releaseResources();
+    return differences;
+}
+
+//==============================================================================
+// Without a window manager some atoms a window set-up names do not exist, and the request fails
+// with BadAtom; Xlib's default handler would end the process. The failed request changes nothing
+// that matters here, so errors are reported and otherwise ignored, as JUCE's own applications do.
+int ignoreXError (Display*, XErrorEvent* e)
+{
+    std::cerr << "X error " << (int) e->error_code << " (request " << (int) e->request_code << ") ignored" << std::endl;
+    return 0;
+}
+
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    HostWindow() : juce::DocumentWindow ("Plug-in editor", juce::Colours::black, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+    }
+    void closeButtonPressed() override {}
+};
+
+// Plays a chord, lets it go and plays it again, for as long as the session runs.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : instance (p)
+    {
+        instance.prepareToPlay (44100.0, 512);
+        thread = std::thread ([this] { run(); });
+    }
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+        instance.releaseResources();
+    }
+    int blocks() const noexcept { return rendered.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; running; ++block)
+        {
+            midi.clear();
+            const int phase = block % 200;
+            for (int note : { 48, 55, 60, 64 })
+            {
+                if (phase == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                else if (phase == 150)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            }
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+            ++rendered;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::atomic<int> rendered { 0 };
+    std::thread thread;
+};
+
+int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind)
+{
+    XSetErrorHandler (ignoreXError);
+    if (! instance.hasEditor())
+    {
+        std::cerr << "the plug-in has no editor" << std::endl;
+        return 1;
+    }
+
+    AudioThread audio (instance);
+    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    // Commands arrive on a reader thread; the message thread carries them out between turns of
+    // its loop.
+    std::mutex lock;
+    std::deque<juce::String> commands;
+    std::atomic<bool> inputEnded { false };
+    std::thread reader ([&] {
+        std::string line;
+        while (std::getline (std::cin, line))
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            commands.push_back (juce::String (line).trim());
+        }
+        inputEnded = true;
+    });
+
+    juce::int64 reportAt = 0, nudgeAt = 0;
+    for (bool done = false; ! done;)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        // JUCE's LV2 host embeds the plug-in's window in a window of its own, which it sizes when
+        // its editor is resized; a view embedded after the last resize (on a reopen) stays in a
+        // 1 x 1 window. Resizing a few times while the view appears puts it right.
+        if (kind == "lv2" && editor != nullptr && reportAt != 0 && juce::Time::currentTimeMillis() >= nudgeAt)
+        {
+            nudgeAt += 250;
+            const auto size = editor->getBounds();
+            editor->setSize (size.getWidth(), size.getHeight() - 1);
+            editor->setSize (size.getWidth(), size.getHeight());
+        }
+
+        // Report the editor's place once the window and the plug-in's view have appeared.
+        if (reportAt != 0 && juce::Time::currentTimeMillis() >= reportAt && editor != nullptr)
+        {
+            reportAt = 0;
+            const auto r = editor->getScreenBounds();
+            std::cout << "editor " << r.getX() << " " << r.getY() << " " << r.getWidth() << " " << r.getHeight()
+                      << " blocks " << audio.blocks() << std::endl;
+        }
+
+        juce::String command;
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            if (! commands.empty())
+            {
+                command = commands.front();
+                commands.pop_front();
+            }
+            else if (inputEnded)
+                command = "quit";
+        }
+
+        if (command == "open" && window == nullptr)
+        {
+            editor.reset (instance.createEditorIfNeeded());
+            if (editor == nullptr)
+            {
+                std::cout << "no editor" << std::endl;
+                continue;
+            }
+            window = std::make_unique<HostWindow>();
+            window->setContentNonOwned (editor.get(), true);
+            window->setTopLeftPosition (60, 60);
+            window->setVisible (true);
+            nudgeAt = juce::Time::currentTimeMillis() + 250;
+            reportAt = nudgeAt + 1250;
+        }
+        else if (command == "close" && window != nullptr)
+        {
+            window->clearContentComponent();
+            window.reset();
+            editor.reset();
+            reportAt = 0;
+            std::cout << "closed" << std::endl;
+        }
+        else if (command == "quit")
+        {
+            done = true;
+        }
+    }
+
+    if (window != nullptr)
+        window->clearContentComponent();
+    window.reset();
+    editor.reset();
+    std::cout << "bye" << std::endl;
+    // The reader ends with the input, which the caller closes after "quit".
+    reader.detach();
+    return 0;
+}
 constexpr double kMaxWaitMs = 50.0;
 constexpr int kBlock = 256;
 
@@ -138,87 +473,31 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    int cycles = 0;
-    if (argc >= 2 && juce::String (argv[1]) == "stress")
-    {
-        cycles = argc >= 3 ? juce::String (argv[2]).getIntValue() : 0;
-        argv += 2;
-        argc -= 2;
-    }
     if (argc < 3)
     {
-        std::cerr << "usage: quenrith-plugin-check [stress CYCLES] (vst3 PATH | lv2 URI)" << std::endl;
+        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor | --roundtrip | --stress CYCLES]" << std::endl;
         return 2;
     }
 
-    const juce::String kind (argv[1]), where (argv[2]);
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    if (kind == "vst3")
-        format = std::make_unique<juce::VST3PluginFormat>();
-    else if (kind == "lv2")
-        format = std::make_unique<juce::LV2PluginFormat>();
-    else
+    if (argc >= 5 && juce::String (argv[3]) == "--stress")
     {
-        std::cerr << "unknown format " << kind << std::endl;
-        return 2;
+        const auto plugin = findPlugin (argv[1], argv[2]);
+        return plugin.format == nullptr ? 1 : stress (*plugin.format, *plugin.description, juce::String (argv[4]).getIntValue());
     }
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, where);
-    if (kind == "lv2" && found.isEmpty())
-    {
-        // LV2 plug-ins are found by URI among the bundles on LV2_PATH.
-        const juce::FileSearchPath paths (juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {}));
-        for (const auto& id : format->searchPathsForPlugins (paths, true, false))
-            if (id == where)
-                format->findAllTypesForFile (found, id);
-    }
-
-    if (found.isEmpty())
-    {
-        std::cerr << "no plug-in found at " << where << std::endl;
-        return 1;
-    }
-
-    if (cycles > 0)
-        return stress (*format, *found[0], cycles);
-
-    juce::String error;
-    auto instance = format->createInstanceFromDescription (*found[0], 44100.0, 512, error);
+    auto instance = loadPlugin (argv[1], argv[2]);
     if (instance == nullptr)
-    {
-        std::cerr << "could not load: " << error << std::endl;
         return 1;
-    }
 
-    std::cout << "name\t" << instance->getName() << "\n";
-    std::cout << "accepts_midi\t" << (instance->acceptsMidi() ? 1 : 0) << "\n";
-    std::cout << "outputs\t" << instance->getTotalNumOutputChannels() << "\n";
-    const auto& params = instance->getParameters();
-    std::cout << "parameters\t" << params.size() << "\n";
-    for (int i = 0; i < params.size(); ++i)
-    {
-        auto* p = params[i];
-        std::cout << i << "\t" << p->getName (128) << "\t" << p->getText (p->getDefaultValue(), 64) << "\t"
-                  << juce::String (p->getDefaultValue(), 6) << "\n";
-    }
+    if (argc >= 4 && juce::String (argv[3]) == "--editor")
+        return editorSession (*instance, argv[1]);
+    const int described = describe (*instance);
+    if (described != 0 || argc < 4 || juce::String (argv[3]) != "--roundtrip")
+        return described;
 
-    // A short render proves the instance runs, and whether a fresh one sounds on its first key.
-    instance->prepareToPlay (44100.0, 512);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), 512);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    float peak = 0.0f;
-    for (int b = 0; b < 8; ++b)
-    {
-        buffer.clear();
-        instance->processBlock (buffer, midi);
-        midi.clear();
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
-    }
-    instance->releaseResources();
-    std::cout << "rendered\t1\n";
-    std::cout << "peak\t" << juce::String (peak, 6) << "\n";
+    const int differences = stateRoundTrip (argv[1], argv[2], *instance);
+    if (differences < 0)
+        return 1;
+    std::cout << "state_differences\t" << differences << "\n";
     return 0;
 }

@@ -60,6 +60,8 @@ protected:
         auto d = std::make_unique<ScriptedDialogs>();
         dialogs = d.get();
         editor->setDialogs (std::move (d));
+        // Tests run the timer's steps themselves.
+        editor->stopTimer();
         return *editor;
     }
 
@@ -107,8 +109,19 @@ protected:
         p->setValueNotifyingHost (p->convertTo0to1 (realValue));
     }
 
-    // Runs the message loop a little, so that asynchronous notifications arrive.
-    static void settle (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    // Runs the message loop for a while (timers fire too).
+    static void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // Delivers every message posted so far, and those their handlers post in turn.
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            bool delivered = false;
+            juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+            guitest::runUntil ([&delivered] { return delivered; }, 5000);
+        }
+    }
 
     std::unique_ptr<ZorvaneV2AudioProcessor> processor;
     std::unique_ptr<ZorvaneV2AudioProcessorEditor> editor;
