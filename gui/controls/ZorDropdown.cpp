@@ -186,8 +186,18 @@ void ZorDropdown::mouseDown (const juce::MouseEvent&)
 void ZorDropdown::paint (juce::Graphics& g)
 {
     g.setColour (quenrith::controls::kAccent);
-    g.setFont (font.get (*this));
-    g.drawText (selectedText, getLocalBounds(), juce::Justification::centred, false);
+    const auto& f = font.get (*this);
+    g.setFont (f);
+    // Centred on the whole box, unless that would run into the arrow: then centred on what the
+    // arrow leaves free ("LINEAR" and "TONAL" in their narrow boxes).
+    auto textArea = getLocalBounds();
+    if (arrowImage.isValid())
+    {
+        const int arrowLeft = getWidth() - arrowImage.getWidth() - 2;
+        if ((getWidth() + f.getStringWidth (selectedText)) / 2 + 2 > arrowLeft)
+            textArea.setRight (arrowLeft - 1);
+    }
+    g.drawText (selectedText, textArea, juce::Justification::centred, false);
 
     if (arrowImage.isValid())
         g.drawImageAt (arrowImage, getWidth() - arrowImage.getWidth() - 2, (getHeight() - arrowImage.getHeight()) / 2);

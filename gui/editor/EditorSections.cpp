@@ -2,6 +2,7 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
@@ -38,6 +39,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<WaveViewSection>();
 
             // Lower page 0: effects.
+            addSection<EffectsSection>();
 
             // Lower page 1: modulation.
             addSection<ModulationSection>();

@@ -55,9 +55,9 @@ void WaveEditorSection::applyTheme (const SkinSet& skin)
     waveEditor.applySkin (skin);
 }
 
-int WaveEditorSection::selectedSource() const
+int WaveEditorSection::selectedSource()
 {
-    return juce::jlimit (1, WaveEditor::kNumSources, const_cast<WaveEditor&> (waveEditor).getSourceSelector().getSelectedId());
+    return juce::jlimit (1, WaveEditor::kNumSources, waveEditor.getSourceSelector().getSelectedId());
 }
 
 void WaveEditorSection::setSourceParameter (int source)

@@ -42,7 +42,7 @@ private:
     WaveSlotLoader loader;
     WaveEditor waveEditor;
 
-    int selectedSource() const;
+    int selectedSource();
     void setSourceParameter (int source);
     void sourceChanged(); // "WAVE_EDIT_ON_SOURCE_CHANGE"
     void waveChanged();   // "WAVE_EDIT_ON_CHANGE"

@@ -92,6 +92,14 @@ void CustomLook::drawComboBox (juce::Graphics& g, int width, int height, bool, i
 
 juce::Font CustomLook::getComboBoxFont (juce::ComboBox&) { return editorFont (10.0f); }
 
+void CustomLook::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                            int& idealWidth, int& idealHeight)
+{
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (! isSeparator)
+        idealWidth = getPopupMenuFont().getStringWidth (text) + 30 + 50 + 4;
+}
+
 void CustomLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                     const juce::String& text, const juce::String&, const juce::Drawable*,

@@ -112,6 +112,14 @@ TEST (CustomLook, PopupItemTextEndsBeforeTheSubMenuArrow)
         // Only a sub-menu item has its arrow near the right edge.
         EXPECT_EQ (isBlank (image, { width - 25, 0, 25, height }), ! subMenu);
     }
+
+    // The menu asks for room for the whole text between those margins ("Import Audio File" was cut).
+    for (const juce::String text : { "Import Audio File", "Send To Wave Editor", "x" })
+    {
+        int idealWidth = 0, idealHeight = 0;
+        look.getIdealPopupMenuItemSize (text, false, 0, idealWidth, idealHeight);
+        EXPECT_GE (idealWidth - 30 - 50, look.getPopupMenuFont().getStringWidth (text)) << text;
+    }
 }
 
 TEST (CustomLook, TextIsSetInTheEmbeddedFamily)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 // Helpers for component tests without a window: synthetic mouse gestures delivered straight to
@@ -29,6 +31,31 @@ inline void drag (juce::Component& c, juce::Point<float> from, const std::vector
         last = p;
     }
     c.mouseUp (mouseEvent (c, last, from, ! path.empty(), juce::ModifierKeys()));
+}
+
+// The same gesture delivered where a real mouse would deliver it: to the component under the press
+// (hit-tested from `root`, which must be visible), positions converted from `root`'s coordinates
+// to that component's. `afterMove` runs after each move. Returns the component that took it.
+inline juce::Component& dragAt (juce::Component& root, juce::Point<int> from, const std::vector<juce::Point<int>>& path,
+                                const std::function<void()>& afterMove = {})
+{
+    auto* target = root.getComponentAt (from);
+    if (target == nullptr)
+        throw std::runtime_error ("no component at " + from.toString().toStdString());
+
+    auto local = [&] (juce::Point<int> p) { return target->getLocalPoint (&root, p).toFloat(); };
+    const auto down = local (from);
+    target->mouseDown (mouseEvent (*target, down, down, false));
+    auto last = down;
+    for (auto p : path)
+    {
+        last = local (p);
+        target->mouseDrag (mouseEvent (*target, last, down, true));
+        if (afterMove)
+            afterMove();
+    }
+    target->mouseUp (mouseEvent (*target, last, down, ! path.empty(), juce::ModifierKeys()));
+    return *target;
 }
 
 inline void click (juce::Component& c, juce::Point<float> at)

@@ -89,14 +89,7 @@ TEST (EffectChainRender, OrderDecidesWhereTheClipSits)
     const double boosted = level440 (dry) * std::pow (10.0, 12.0 / 20.0);
     EXPECT_NEAR (level440 (clipFirst), boosted, boosted * 0.01);
 
-    // Fundamental of clamp(A sin t, -1, 1): (1 / pi) x integral over a cycle of y(t) sin t.
-    double clippedFundamental = 0.0;
-    const int steps = 100000;
-    for (int k = 0; k < steps; ++k)
-    {
-        const double t = 2.0 * M_PI * (k + 0.5) / steps;
-        clippedFundamental += juce::jlimit (-1.0, 1.0, boosted * std::sin (t)) * std::sin (t) * 2.0 / steps;
-    }
+    const double clippedFundamental = clippedSineFundamental (boosted);
     ASSERT_LT (clippedFundamental, boosted * 0.95);
     EXPECT_NEAR (level440 (boostFirst), clippedFundamental, clippedFundamental * 0.01);
 }

@@ -8,6 +8,7 @@
 #include "processor/OfflineRender.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -74,6 +75,20 @@ inline double toneAmplitude (const juce::AudioBuffer<float>& audio, int ch, int 
         sum += w * (double) x[from + i] * std::polar (1.0, -2.0 * M_PI * hz * (from + i) / kRate);
     }
     return 2.0 * std::abs (sum) / windowSum;
+}
+
+// Amplitude of the fundamental of a sine of amplitude `a` clamped to +-1:
+// (1 / pi) x the integral over a cycle of clamp(a sin t) sin t.
+inline double clippedSineFundamental (double a)
+{
+    double sum = 0.0;
+    const int steps = 100000;
+    for (int k = 0; k < steps; ++k)
+    {
+        const double t = 2.0 * M_PI * (k + 0.5) / steps;
+        sum += std::clamp (a * std::sin (t), -1.0, 1.0) * std::sin (t) * 2.0 / steps;
+    }
+    return sum;
 }
 
 inline double noteAmplitude (const juce::AudioBuffer<float>& audio, double fromSec, double toSec, int note)

@@ -8,6 +8,8 @@
 // thread, and takes commands on its standard input, one per line, answering each on its output:
 //   open   shows the editor in a window; answers "editor X Y W H" (its place on the screen)
 //   close  closes the window and deletes the editor; answers "closed"
+//   notes on|off   plays the chord (the default) or silence
+//   cpu    answers "cpu MS": the CPU time the message thread has used so far, in milliseconds
 //   quit   stops the audio and ends; answers "bye"
 //
 // With --stress CYCLES it creates, plays, automates (the voice layout, the LFO waves and the
@@ -19,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <deque>
@@ -222,6 +225,7 @@ public:
         instance.releaseResources();
     }
     int blocks() const noexcept { return rendered.load(); }
+    void setPlaying (bool shouldPlay) noexcept { playing = shouldPlay; }
 
 private:
     void run()
@@ -234,7 +238,7 @@ private:
             const int phase = block % 200;
             for (int note : { 48, 55, 60, 64 })
             {
-                if (phase == 0)
+                if (phase == 0 && playing)
                     midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
                 else if (phase == 150)
                     midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
@@ -247,7 +251,7 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
-    std::atomic<bool> running { true };
+    std::atomic<bool> running { true }, playing { true };
     std::atomic<int> rendered { 0 };
     std::thread thread;
 };
@@ -339,6 +343,18 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
             editor.reset();
             reportAt = 0;
             std::cout << "closed" << std::endl;
+        }
+        else if (command.startsWith ("notes "))
+        {
+            audio.setPlaying (command.endsWith ("on"));
+        }
+        else if (command == "cpu")
+        {
+            rusage usage {};
+            getrusage (RUSAGE_THREAD, &usage);
+            const auto ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+            std::cout << "cpu " << juce::String (ms, 1) << std::endl;
         }
         else if (command == "quit")
         {

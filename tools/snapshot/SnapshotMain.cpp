@@ -10,7 +10,8 @@
 // --preset  a ".zv2" file loaded before the editor opens.
 // --scale   2 paints at twice the size (default 1).
 // --out     the PNG to write (default snapshot.png).
-// Unless QUENRITH_APP_DIR is set, a temporary application folder keeps the user's own untouched.
+// It runs in a temporary application folder (with the data-directory pointer of $QUENRITH_APP_DIR
+// when set), so the user's own stays untouched.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
@@ -87,13 +88,17 @@ int main (int argc, char** argv)
     if (scale < 1.0f || scale > 4.0f)
         return fail ("--scale is 1 to 4");
 
-    juce::File appDir;
-    if (juce::SystemStats::getEnvironmentVariable ("QUENRITH_APP_DIR", {}).isEmpty())
-    {
-        appDir = juce::File::createTempFile ("quenrith-snapshot");
-        appDir.createDirectory();
-        ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
-    }
+    // A private application folder, so the theme can be written where the editor (and its
+    // options panel) read it; it takes the data-directory pointer and listings of the folder
+    // QUENRITH_APP_DIR names, when set.
+    const juce::File appDir (juce::File::createTempFile ("quenrith-snapshot"));
+    appDir.createDirectory();
+    const auto given = juce::SystemStats::getEnvironmentVariable ("QUENRITH_APP_DIR", {});
+    if (given.isNotEmpty())
+        for (auto* name : { "data.zv", "datasearch.zv", "preset.zv", "presetdb.zv" })
+            juce::File (given).getChildFile (name).copyFileTo (appDir.getChildFile (name));
+    appDir.getChildFile ("config.zv").replaceWithText (theme == "dark" ? "THEME=DARK" : "THEME=WHITE");
+    ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
 
     auto paint = [&]() -> int {
         int status = 0;
@@ -121,7 +126,6 @@ int main (int argc, char** argv)
             return fail ("the editor is not linked");
 
         editor->skipDataDirectoryCheck();
-        editor->changeTheme (theme == "dark" ? 1 : 0);
         for (int tick = 0; tick < 3; ++tick)
             editor->timerCallback();
 
@@ -137,6 +141,8 @@ int main (int argc, char** argv)
             {
                 editor->getProgressArea().setProgress (0.4);
                 editor->getProgressArea().setVisible (true);
+                // The bar glides towards the progress on its own timer.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
             }
         }
 
@@ -153,7 +159,6 @@ int main (int argc, char** argv)
     };
 
     const int status = paint();
-    if (appDir != juce::File())
-        appDir.deleteRecursively();
+    appDir.deleteRecursively();
     return status;
 }

@@ -212,3 +212,35 @@ TEST (ZorDropdown, AnEmptyListGivesAnEmptyMenu)
     d.menuFinished (0);
     EXPECT_EQ (d.getSelectedId(), 0);
 }
+
+TEST (ZorDropdown, ASelectionTooWideToCentreBesideTheArrowKeepsClearOfIt)
+{
+    ZorDropdown d;
+    d.setBounds (0, 0, 50, 12); // the unison mode box
+    juce::Image arrow (juce::Image::ARGB, 11, 8, true);
+    arrow.clear (arrow.getBounds(), juce::Colours::red);
+    d.setArrowImage (arrow);
+    d.addItemList ({ "LINEAR", "7" }, 1);
+    const int arrowLeft = 50 - 11 - 2;
+
+    // Columns holding text pixels (anything drawn that is not the red arrow).
+    auto textColumns = [&d] {
+        const auto image = paintToImage (d);
+        juce::Range<int> columns;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 0x40 && c.getBlue() > c.getRed())
+                    columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith ({ x, x + 1 });
+        return columns;
+    };
+
+    d.setSelectedItemIndex (0, false);
+    const auto wide = textColumns();
+    ASSERT_FALSE (wide.isEmpty());
+    EXPECT_LT (wide.getEnd(), arrowLeft) << "LINEAR runs into the arrow";
+
+    d.setSelectedItemIndex (1, false); // room enough: centred on the whole box
+    const auto narrow = textColumns();
+    ASSERT_FALSE (narrow.isEmpty());
+    EXPECT_NEAR ((narrow.getStart() + narrow.getEnd()) / 2.0, 25.0, 1.5);
+}
