@@ -7,6 +7,7 @@
 
 #include "engine/CWTOscState.h"
 #include "engine/HandOver.h"
+#include "engine/UnisonStack.h"
 
 // The custom wavetable of one oscillator: 128 tables of 2048 doubles, one per MIDI note,
 // band-limited from the loaded cycle (or plain copies of it for the LFOs). A new wave is built
@@ -51,7 +52,19 @@ public:
     // One unison voice's value at `phase`, without interpolation, from the current note's table.
     double unisonValue (const CWTOscState& state, float phase) const noexcept;
 
-    // Note `note`'s table of the current set, for code that runs alone with the oscillator (tests).
+    // How a unison stack of this wave reads (UnisonStack): unisonValue's table, index and scale.
+    // The audio thread's read, as process.
+    UnisonStack::Step stackStep (const CWTOscState& state) const noexcept
+    {
+        UnisonStack::Step step;
+        step.table = table (state.cycleTableNote);
+        step.index = UnisonStack::Index::kCapped;
+        step.amplitude = amplitude;
+        return step;
+    }
+
+    // Note `note`'s table of the current set: the audio thread's read, or code that runs alone
+    // with the oscillator (tests).
     const double* table (int note) const noexcept { return tables.get()->forNote (note); }
 
     std::atomic<int> interpolation { 1 }; // 2 cubic, 1 linear, 0 none

@@ -219,74 +219,14 @@ void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int co
         });
 }
 
-void EVOsc::advanceAndAddStack (CWTOscState& state, const double* ratios, int numRatios, double detune, bool addFmOffset,
-                                double width, double& leftSum, double& rightSum) noexcept
+UnisonStack::Step EVOsc::stackStep (CWTOscState& state) noexcept
 {
-    typedef double D2 __attribute__ ((vector_size (16)));
-    typedef int I2 __attribute__ ((vector_size (8)));
-
-    const int n = juce::jlimit (0, juce::jmin (numRatios, CWTOscState::kMaxUnison), state.unisonCount);
-    float* phases = state.unisonPhase.data();
-
-    // Advance: lane 0 an even voice, lane 1 the odd one after it (a missing last one runs on a
-    // copy of the one before and is not stored).
-    const D2 one { 1.0, 1.0 }, zero { 0.0, 0.0 };
-    const D2 base { state.increment, state.increment }, det { detune, detune };
-    alignas (16) double next[CWTOscState::kMaxUnison + 1];
-    bool outside = false;
-    for (int k = 0; k < n; k += 2)
-    {
-        const int k1 = k + 1 < n ? k + 1 : k;
-        const D2 ratio { ratios[k], ratios[k1] };
-        D2 ph = D2 { (double) phases[k], (double) phases[k1] } + base * (one + (ratio - one) * det);
-        ph = ph >= one ? ph - one : ph;
-        ph = ph <= zero ? ph + one : ph;
-        const auto out = (ph > one) | (ph <= zero);
-        outside = outside || out[0] != 0 || out[1] != 0;
-        next[k] = ph[0];
-        next[k + 1] = ph[1];
-    }
-    if (outside) // a huge FM offset: fold properly, as advanceUnisonPhases does
-        for (int k = 0; k < n; ++k)
-            TableRead::wrapPhase (next[k]);
-
-    const float offset = (float) state.fmLastOffset;
-    for (int k = 0; k < n; ++k)
-    {
-        phases[k] = (float) next[k];
-        if (addFmOffset)
-        {
-            // As cycleDetune: the modulator's offset moves the stack (and the sample positions).
-            phases[k] += offset;
-            state.unisonSamplePos[(size_t) k][0] += 10.0 * state.fmLastOffset;
-            state.unisonSamplePos[(size_t) k][1] += 10.0 * state.fmLastOffset;
-        }
-    }
-
-    // Read: the table chosen once, two voices per register; even voices sum in lane 0, odd in 1.
+    UnisonStack::Step step;
     const int wave = waveIndex.load (std::memory_order_relaxed);
     const bool sine = wave == kSine;
-    const double* table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
-    if (table == nullptr)
-        return; // silent shapes add 0
-    const double a = amplitude;
-    const D2 size { (double) kLength, (double) kLength };
-    D2 sum { 0.0, 0.0 };
-    for (int k = 0; k < n; k += 2)
-    {
-        const bool pair = k + 1 < n;
-        D2 ph { (double) phases[k], pair ? (double) phases[k + 1] : 0.0 };
-        if (! sine)
-            ph = ph < zero ? zero : (ph > one ? one : ph);
-        const I2 index = __builtin_convertvector (ph * size, I2) & kMask;
-        D2 v { table[index[0]], table[index[1]] };
-        v = sine ? v * a : v * a * 0.8 * a;
-        if (! pair)
-            v[1] = 0.0;
-        sum += v;
-    }
-
-    // Even voices: (v + w v) * 0.8 on the left, (v - w v) * 0.8 on the right; odd ones mirrored.
-    leftSum += ((1.0 + width) * sum[0] + (1.0 - width) * sum[1]) * 0.8;
-    rightSum += ((1.0 - width) * sum[0] + (1.0 + width) * sum[1]) * 0.8;
+    step.table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
+    step.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
+    step.amplitude = amplitude;
+    step.amplitudeTwice = ! sine; // the band-limited shapes take the amplitude twice in the stack
+    return step;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CWTOscState.h"
+#include "engine/UnisonStack.h"
 
 // Basic-shape generator: sine, triangle, saw, square (plain and band-limited per MIDI note),
 // noise and silence. The tables never change, so every generator reads one shared set built
@@ -63,14 +64,9 @@ public:
     void addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
                               double& rightSum) noexcept;
 
-    // One sample of a basic-shape unison stack with its phases advanced first: for each voice k,
-    // phase_k += increment * (1 + (ratios[k] - 1) * detune) for k below state.unisonCount (at most numRatios) (in double, kept in (0, 1], stored in
-    // single precision), then + fmOffset (in single precision) when `addFmOffset`, then
-    // addBandlimitedStack. The phases move two per vector register; the stack's sums are formed as
-    // the even and odd voices' totals (the same terms in another order: equal within rounding).
-    // Only for the shapes addBandlimitedStack plays (sine, triangle, saw, square).
-    void advanceAndAddStack (CWTOscState& state, const double* ratios, int numRatios, double detune, bool addFmOffset,
-                             double width, double& leftSum, double& rightSum) noexcept;
+    // How a unison stack of this generator reads (UnisonStack): the table, index rule and scale
+    // addBandlimitedStack uses; no table for the shapes that add nothing.
+    UnisonStack::Step stackStep (CWTOscState& state) noexcept;
 
     void setSampleRate (double newRate) noexcept;
     // One-pole low-pass at 10 Hz that takes the DC off the noise: a = exp(-2 pi 10 / rate).

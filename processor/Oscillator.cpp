@@ -193,6 +193,47 @@ void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& right
     }
 }
 
+static_assert (CWTOscState::kMaxUnison == UnisonStack::kMaxVoices, "the stack kernel reads whole unison arrays");
+
+bool Oscillator::advanceAndAddStack (CWTOscState& state, const double* ratioMinusOne, double detune, double& leftSum,
+                                     double& rightSum) noexcept
+{
+    const int source = sourceType.load (std::memory_order_relaxed);
+    if (source == kSample)
+        return false;
+
+    const int n = juce::jlimit (0, CWTOscState::kMaxUnison, state.unisonCount);
+    const bool on = active.load (std::memory_order_relaxed);
+    // An inactive oscillator's stack only moves its phases (cycleDetune does nothing for it).
+    UnisonStack::Step step;
+    if (on)
+        step = source == kWavetable ? custom.stackStep (state) : basic.stackStep (state);
+    step.increment = state.increment;
+    step.detune = detune;
+    if (on && fm.amount > 0.0)
+    {
+        // As cycleDetune: the main voice's modulator offset of this sample moves the whole stack.
+        step.addOffset = true;
+        step.offset = (float) state.fmLastOffset;
+        const double positionOffset = 10.0 * state.fmLastOffset;
+        for (int i = 0; i < n; ++i)
+        {
+            state.unisonSamplePos[(size_t) i][0] += positionOffset;
+            state.unisonSamplePos[(size_t) i][1] += positionOffset;
+        }
+    }
+
+    const auto sums = UnisonStack::advanceAndRead ({ state.unisonPhase.data(), ratioMinusOne, n }, step);
+    if (on)
+    {
+        // Even voices: (v + w v) * 0.8 on the left, (v - w v) * 0.8 on the right; odd ones mirrored.
+        const double w = state.unisonWidth;
+        leftSum += ((1.0 + w) * sums.even + (1.0 - w) * sums.odd) * 0.8;
+        rightSum += ((1.0 - w) * sums.even + (1.0 + w) * sums.odd) * 0.8;
+    }
+    return true;
+}
+
 juce::Array<double> Oscillator::getSampleArray (CWTOscState& state)
 {
     juce::Array<double> out;

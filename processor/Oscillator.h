@@ -34,6 +34,13 @@ public:
     // unison phases; state.unisonWidth is the stereo width.
     void cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept;
 
+    // cycleDetune with the unison phases advanced first (as the voice advances them: by
+    // increment * (1 + ratioMinusOne[k] * detune), see UnisonStack), the stack read in vector lanes.
+    // The sums are the same terms in another order. False, with nothing done, for a sample
+    // instrument: its positions move with the phases, and the caller takes the per-voice way.
+    bool advanceAndAddStack (CWTOscState& state, const double* ratioMinusOne, double detune, double& leftSum,
+                             double& rightSum) noexcept;
+
     // 2048 consecutive outputs of process with `state` (for display), or for a sample
     // instrument the left points of the zone for key 60, velocity 127. Any thread but the audio
     // one: it holds its own share of the wave or instrument it reads.

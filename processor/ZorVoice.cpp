@@ -141,6 +141,9 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.ratios = UnisonTables::ratioList (wholeValue (param (oscParam (i, kUniVoices))),
                                             wholeValue (param (oscParam (i, kUniMode))));
         o.state.unisonCount = o.ratios.count;
+        o.ratioMinusOne.fill (0.0);
+        for (int k = 0; k < o.ratios.count; ++k)
+            o.ratioMinusOne[(size_t) k] = o.ratios.ratio[(size_t) k] - 1.0;
         for (auto& ph : o.state.unisonPhase)
             ph = random.nextFloat();
         o.cValid = false;
@@ -484,13 +487,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         {
             o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
             double stackL = 0.0, stackR = 0.0;
-            if (! exact && osc.getSourceType() == Oscillator::kBasic && osc.isActive())
-            {
-                // Basic shapes: phases advanced and the stack read in one vector pass.
-                osc.basic.advanceAndAddStack (o.state, o.ratios.ratio.data(), UnisonTables::kMaxRatios, detune, osc.getFmAmount() > 0.0,
-                                              (double) o.state.unisonWidth, stackL, stackR);
-            }
-            else
+            // Basic shapes and custom waves: phases advanced and the stack read in vector lanes.
+            if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
             {
                 const int n = o.state.unisonCount;
                 // One instrument for the whole stack (the one the reads below take may be newer, never freed).

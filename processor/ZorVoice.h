@@ -6,6 +6,7 @@
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
 #include "engine/SFLoader.h"
+#include "engine/UnisonStack.h"
 #include "engine/UnisonTables.h"
 #include "engine/ZorFilter.h"
 #include "processor/ParameterTable.h"
@@ -62,6 +63,7 @@ private:
     {
         CWTOscState state;
         UnisonTables::RatioList ratios;
+        std::array<double, UnisonStack::kMaxVoices> ratioMinusOne {}; // ratio - 1 per voice, zero-padded
         std::array<float, CWTOscState::kMaxUnison> randomPhase {};
 
         // Equaliser: low and high shelf per side; the unison stack's 10 kHz shelves.

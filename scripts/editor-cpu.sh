@@ -30,7 +30,11 @@ measure off "editor open, idle"
 measure on "editor open, chord playing"
 echo close >&"${HOST[1]}"; read -r -t 60 reply <&"${HOST[0]}"
 measure on "editor closed, chord playing"
-echo quit >&"${HOST[1]}"
+# The virtual display must outlive the host: when it goes first, Xlib ends the process from
+# whichever thread noticed, with the audio thread still rendering.
+pid=$HOST_PID
+ask quit
+wait "$pid"
 INNER
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/run.sh" "$seconds" \
     "$build/tools/quenrith-plugin-check" vst3 "$(cd "$build" && pwd)/Quenrith_artefacts/Release/VST3/Quenrith.vst3"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+// One sample of a unison stack read from a 2048-point table: every voice's phase advances, and
+// the values read at the new phases are summed, even-numbered voices apart from odd-numbered ones
+// (the two sides take them with opposite spread). Four voices at a time in vector lanes; where
+// the processor has AVX2, a version built for it is used (chosen once, at start-up). The phase
+// arithmetic is the voice's exact per-sample arithmetic, so every version leaves the same phases.
+namespace UnisonStack
+{
+constexpr int kMaxVoices = 16;
+constexpr int kTableLength = 2048;
+
+// How a phase becomes a table index (then taken modulo the length):
+enum class Index : int
+{
+    kClamped, // (int) (clamp (phase, 0, 1) * N): the band-limited basic shapes
+    kPlain,   // (int) (phase * N): the sine
+    kCapped   // (int) min (phase * N, N): the custom wave
+};
+
+struct Voices
+{
+    float* phases = nullptr;              // kMaxVoices entries; the first `count` move
+    const double* ratioMinusOne = nullptr; // kMaxVoices entries: each voice's ratio - 1
+    int count = 0;                         // 0 .. kMaxVoices
+};
+
+struct Step
+{
+    double increment = 0.0; // the main voice's increment
+    double detune = 0.0;
+    bool addOffset = false; // add `offset` to every phase after it is stored (the FM offset)
+    float offset = 0.0f;
+    const double* table = nullptr; // null: the phases move, nothing is read
+    Index index = Index::kClamped;
+    double amplitude = 1.0;
+    bool amplitudeTwice = false; // value * amplitude * 0.8 * amplitude instead of value * amplitude
+};
+
+struct Sums
+{
+    double even = 0.0, odd = 0.0;
+};
+
+// Voice k: phase += increment * (1 + ratioMinusOne[k] * detune) in double precision, kept in
+// (0, 1] (one wrap each way, folded further only when still outside), stored in single
+// precision, then + offset (single precision) when asked; then the table is read at the stored
+// phase without interpolation and scaled. Sums are formed four lanes at a time (the same terms as
+// adding voice after voice, in another order: equal within rounding).
+Sums advanceAndRead (const Voices& voices, const Step& step) noexcept;
+
+// The versions behind advanceAndRead, for tests: the baseline one, and the AVX2 one (null where
+// the processor lacks AVX2 or the compiler cannot build it).
+using Kernel = Sums (*) (const Voices&, const Step&) noexcept;
+Kernel baselineKernel() noexcept;
+Kernel wideKernel() noexcept;
+} // namespace UnisonStack
