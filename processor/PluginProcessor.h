@@ -152,7 +152,8 @@ public:
     juce::Array<double> getWave (const juce::String& name) const;
     void setWaveSamples (int id, const juce::Array<float>& samples);
     static juce::Array<double> loadZVW (const juce::String& path);
-    // Appends a ".zvw" file entry (the editor's wave menus number them 100 + data-list position).
+    // Adds a ".zvw" file entry (the editor's wave menus number them 100 + data-list position), or
+    // points the entry with that id at the path.
     void addWaveFile (int id, const juce::String& path);
 
     // Sample-player increment for a note on oscillator `oscIndex` (0..5): key = glideNote when not
@@ -331,6 +332,10 @@ public:
     int oscPage = 0, envPage = 0, lfoPage = 0, bottomPage = 0, modEnvPage = 0;
     std::array<int, 4> oscSubPage {};
     std::array<bool, 2> lfoSynced {};
+
+    // The preset browser's remembered category and item rows per mode (slots 3 and 4 unused):
+    // the editor copies them out after loading a preset and back when it opens the browser.
+    std::array<int, 5> browserCategorySelections {}, browserItemSelections {};
 
     // The skin images of the current theme, shared with other instances. Empty until an editor
     // first needs them: processors without an editor (other plug-in instances, the renderer)

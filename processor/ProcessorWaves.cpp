@@ -56,6 +56,14 @@ void ZorvaneV2AudioProcessor::initWaveSlots()
 void ZorvaneV2AudioProcessor::addWaveFile (int id, const juce::String& path)
 {
     const juce::ScopedLock sl (waveLock);
+    // Every editor fills the list again when it opens, and a new data directory renumbers the
+    // files: an id names one file, the latest given.
+    for (auto& w : waveTables)
+        if (w.id == id && w.name.isNotEmpty())
+        {
+            w.name = path;
+            return;
+        }
     WaveTable entry;
     entry.id = id;
     entry.name = path;

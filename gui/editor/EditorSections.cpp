@@ -2,6 +2,7 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/BrowserSection.h"
 #include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
 #include "gui/editor/FilterSection.h"
@@ -10,6 +11,7 @@
 #include "gui/editor/ModulationSection.h"
 #include "gui/editor/OscillatorSection.h"
 #include "gui/editor/WaveEditorSection.h"
+#include "gui/editor/WaveMenuSection.h"
 #include "gui/editor/WaveViewSection.h"
 
 using namespace quenrith;
@@ -22,6 +24,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
     {
         case SectionStage::browser:
             // The preset browser and the lists it fills.
+            addSection<BrowserSection>();
 
             break;
 
@@ -34,6 +37,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<MasterSection>();
 
             // The oscillators' wave menus.
+            addSection<WaveMenuSection>();
 
             // The oscillators' wave views.
             addSection<WaveViewSection>();

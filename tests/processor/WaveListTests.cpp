@@ -86,6 +86,12 @@ TEST_F (WaveListTest, ZvwFilesByPathNameAndId)
 
     p.addWaveFile (100, path);
     EXPECT_EQ (p.getWave (100), w);
+
+    // The same id again (a new editor, a new data directory) names the new file, not the first.
+    const auto other = data.getChildFile ("waves/other.zvw");
+    writeZvw (other, std::vector<float> (2048, 0.25f));
+    p.addWaveFile (100, other.getFullPathName());
+    EXPECT_EQ (p.getWave (100), ZorvaneV2AudioProcessor::loadZVW (other.getFullPathName()));
 }
 
 TEST_F (WaveListTest, ScramblingDependsOnTheSampleIndexParity)

@@ -5,7 +5,8 @@
 // --page    comma-separated: a lower page (effects, modulation, arp, waveeditor), an oscillator
 //           (osc1..osc4) and its sub-page (wave, ext, unison), an envelope (amp, filterenv), an
 //           LFO (lfo1, lfo2), a modulation envelope (modenv1..modenv4), an overlay (options,
-//           about, wait, progress). Default: what a fresh editor shows.
+//           about, wait, progress, and the browser on waves, presets or midi). Default: what a
+//           fresh editor shows.
 // --theme   light or dark (default light).
 // --preset  a ".zv2" file loaded before the editor opens.
 // --scale   2 paints at twice the size (default 1).
@@ -34,7 +35,7 @@ bool choosePage (ZorvaneV2AudioProcessor& p, const juce::String& name, juce::Str
     const juce::StringArray lower { "effects", "modulation", "arp", "waveeditor" };
     const juce::StringArray subs { "wave", "ext", "unison" };
     const juce::StringArray envs { "amp", "filterenv" };
-    const juce::StringArray shown { "options", "about", "wait", "progress" };
+    const juce::StringArray shown { "options", "about", "wait", "progress", "waves", "presets", "midi" };
 
     if (lower.contains (name))
         p.bottomPage = lower.indexOf (name);
@@ -144,7 +145,15 @@ int main (int argc, char** argv)
                 // The bar glides towards the progress on its own timer.
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
             }
+            else if (o == "waves" && editor->selectWaveMenuItem) // the first wave menu's "Browse..."
+                editor->selectWaveMenuItem (processor.oscPage, -100);
+            else if (o == "presets")
+                editor->getPresetNameButton().triggerClick();
+            else if (o == "midi")
+                editor->getBrowseButton().triggerClick();
         }
+        // Clicks and menu messages arrive through the message loop.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
         const juce::File target (juce::File::getCurrentWorkingDirectory().getChildFile (out));
