@@ -188,6 +188,7 @@ void WaveMenuSection::renderWavetables()
 void WaveMenuSection::loadSampleInstrument (int k, const juce::String& fileName)
 {
     processor.synthSuspended = true;
+    const bool timerWasRunning = editor.isTimerRunning();
     editor.stopTimer();
     BrowserSection::haltVoices (processor);
 
@@ -199,7 +200,8 @@ void WaveMenuSection::loadSampleInstrument (int k, const juce::String& fileName)
 
     processor.synthSuspended = false;
     renderWavetables();
-    editor.startTimer (ZorvaneV2AudioProcessorEditor::kTimerMs);
+    if (timerWasRunning)
+        editor.startTimer (ZorvaneV2AudioProcessorEditor::kTimerMs);
 }
 
 void WaveMenuSection::loadFromBrowser()

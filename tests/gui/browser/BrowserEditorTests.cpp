@@ -159,6 +159,8 @@ TEST_F (BrowserEditorTest, WaveMenuChoicesSetTheOscillatorsSource)
     EXPECT_EQ (processor->oscWaveNames[1], juce::File (wave.path).getFileName());
     EXPECT_EQ (osc.getSourceType(), (int) Oscillator::kWavetable);
 
+    // The timer pauses for the instrument and runs again after it (it was running).
+    editor->startTimer (ZorvaneV2AudioProcessorEditor::kTimerMs);
     const auto instrument = entries.samples.getFirst();
     menu.popupChosen (instrument.id);
     settle();
@@ -166,6 +168,7 @@ TEST_F (BrowserEditorTest, WaveMenuChoicesSetTheOscillatorsSource)
     EXPECT_EQ (osc.getSourceType(), (int) Oscillator::kSample);
     EXPECT_FALSE (processor->synthSuspended.load());
     EXPECT_TRUE (editor->isTimerRunning());
+    editor->stopTimer();
 
     menu.popupChosen (cMenu::kCustomWavetableId);
     settle();
