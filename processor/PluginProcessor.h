@@ -300,6 +300,11 @@ public:
     // Set by the editor while it swaps a preset or instrument: voices are not rendered.
     std::atomic<bool> synthSuspended { false };
 
+    // Any thread: the audio thread releases every sounding note (all keys on all channels) at the
+    // start of its next block, so the caller never waits for the voice lock. The arpeggiator's
+    // switch uses it: notes it started, or keys whose release it took, would otherwise hang.
+    void requestAllNotesOff() noexcept { allNotesOffRequested = true; }
+
     // Silence counters of the effect chain and whether it sleeps.
     juce::int64 inputSilence = 0, outputSilence = 0;
     bool chainAsleep = false;
@@ -431,6 +436,7 @@ private:
     int meterClock = 0;
 
     void silenceAllNotes();
+    std::atomic<bool> allNotesOffRequested { false };
     void runLfos (int numSamples) noexcept;
     void runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void readTempo();

@@ -212,6 +212,10 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     effects.handlePendingRequests();
     snapshotParameters();
 
+    if (allNotesOffRequested.exchange (false))
+        for (int channel = 1; channel <= 16; ++channel)
+            synth.allNotesOff (channel, true);
+
     readTempo();
     takeMidi (midi);
 

@@ -163,6 +163,7 @@ void ZorDropdown::buildMenu()
 void ZorDropdown::menuFinished (int result)
 {
     // Broadcast even when dismissed: owners re-read the selection either way.
+    lastMenuResult = result;
     sendChangeMessage();
 
     if (result != 0)

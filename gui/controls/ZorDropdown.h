@@ -92,6 +92,9 @@ public:
     // The menu closed with `result` (0: dismissed): broadcasts a change in either case and selects
     // the chosen item.
     void menuFinished (int result);
+    // What the menu's last close gave: the chosen id, 0 when it was dismissed, -1 before any. Lets
+    // an owner whose items are commands tell a dismissed menu from a repeated choice.
+    int getLastMenuResult() const noexcept { return lastMenuResult; }
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -103,6 +106,7 @@ private:
     std::vector<zDropdown> items;
     juce::String selectedText;
     int selectedId = 0;
+    int lastMenuResult = -1;
     bool selectedIsSeparator = false;
     bool selectedIsSubList = false;
     juce::StringArray selectedSubItems;

@@ -2,6 +2,7 @@
 // its stage (see PluginEditor.h for the seams a section plugs into).
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/ArpSection.h"
 #include "gui/editor/BrowserSection.h"
 #include "gui/editor/EffectsSection.h"
 #include "gui/editor/EnvelopeSection.h"
@@ -49,6 +50,7 @@ void ZorvaneV2AudioProcessorEditor::createSections (SectionStage stage)
             addSection<ModulationSection>();
 
             // Lower page 2: arpeggiator.
+            addSection<ArpSection>();
 
             // Lower page 3: wave editor.
             addSection<WaveEditorSection>();

@@ -87,7 +87,9 @@ public:
     // Loads a preset file in the background behind the progress area; the timer's Loaded refresh
     // ends it. `shownName` is what the preset button shows afterwards (the file name when empty).
     void loadPresetLoud (const juce::File& file, const juce::String& shownName = {});
-    // Loads a MIDI file into the arpeggiator as its clip (the browser's "PLAY_MIDI").
+    // Arpeggiator files (ArpSection.cpp): a pattern preset (then handed to the engine), and a MIDI
+    // file into the MIDI player's clip (a drop on the note viewer, the browser's "PLAY_MIDI").
+    void loadArpPreset (const juce::File& file);
     void loadMidiToArp (const juce::String& path);
     // The text of the preset name button.
     void setPresetNameShown (const juce::String& name);

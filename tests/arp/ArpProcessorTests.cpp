@@ -2,6 +2,7 @@
 
 #include "processor/OfflineRender.h"
 #include "processor/PluginProcessor.h"
+#include "processor/RenderProbe.h"
 
 using namespace quenrith;
 
@@ -77,4 +78,36 @@ TEST (ArpInProcessor, RunsOnlyWhenFullyOnAtTheHostTempo)
                 ASSERT_EQ (v, 0.0);
         }
     }
+}
+
+// A request from another thread releases every sounding note at the next block, on any channel,
+// with the keys still down as far as the host knows; the release tails then end.
+TEST (ArpInProcessor, AllNotesOffRequestReleasesEverySoundingNote)
+{
+    ZorvaneV2AudioProcessor p;
+    p.loadState = ZorvaneV2AudioProcessor::Idle;
+    probe::plainSine (p); // whatever initial sound the environment gives
+    OfflineRender render (p, 44100.0, 256);
+
+    juce::MidiBuffer keys;
+    keys.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+    keys.addEvent (juce::MidiMessage::noteOn (16, 64, (juce::uint8) 127), 0);
+    const auto held = render.render (keys, 4096);
+    EXPECT_GT (measure (held.audio).peak[0], 0.01f);
+
+    auto active = [&p] {
+        int n = 0;
+        for (int i = 0; i < p.synth.getNumVoices(); ++i)
+            n += p.synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ (active(), 2);
+    render.render ({}, 4096);
+    ASSERT_EQ (active(), 2); // held notes keep sounding without the request
+
+    p.requestAllNotesOff();
+    render.render ({}, 44100 * 3);
+    EXPECT_EQ (active(), 0);
+    const auto after = render.render ({}, 4096);
+    EXPECT_LT (measure (after.audio).peak[0], 1e-4f);
 }

@@ -1,6 +1,8 @@
 // The browser and the wave menus inside the editor, on the generated factory data directory:
 // what a choice does to the processor, end to end.
+#include "arp/ArpFiles.h"
 #include "gui/browser/BrowserTestSupport.h"
+#include "gui/editor/ArpSection.h"
 #include "gui/editor/BrowserSection.h"
 #include "gui/editor/EditorTestSupport.h"
 #include "gui/editor/WaveMenuSection.h"
@@ -344,4 +346,25 @@ TEST_F (BrowserEditorTest, BrowserToggleOpensTheMidiClipsOverTheOptionsPanel)
     editor->getBrowseButton().triggerClick();
     settle();
     EXPECT_FALSE (browser().isVisible());
+}
+
+// A clip chosen in the browser's MIDI list becomes the arpeggiator's clip and the note viewer's
+// notes; the mode stays as it was, so the clip plays once the MIDI player is chosen.
+TEST_F (BrowserEditorTest, AMidiClipChosenInTheBrowserGoesToTheArpeggiator)
+{
+    const auto clipFile = factoryFile ("midi/Bass Groove.mid");
+    const auto expected = readMidiClip (clipFile);
+    ASSERT_FALSE (expected.isEmpty());
+
+    openEditor();
+    const auto modeBefore = processor->paramValue (Param::ARPMODE);
+    editor->getBrowseButton().triggerClick();
+    settle();
+    ASSERT_EQ (browser().mode, BrowserGUI::kMidiMode);
+    chooseItem ("Bass Groove");
+
+    EXPECT_EQ (ConvertNotes (processor->arp.getClip()), expected);
+    EXPECT_TRUE (processor->arp.reloadPending.load());
+    EXPECT_EQ (editor->findSection<ArpSection>()->getNoteViewer().getNotes(), expected);
+    EXPECT_EQ (processor->paramValue (Param::ARPMODE), modeBefore);
 }

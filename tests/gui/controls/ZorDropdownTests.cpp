@@ -130,16 +130,20 @@ TEST (ZorDropdown, AClosedMenuAlwaysBroadcastsAndSelectsWhatWasChosen)
         ZorDropdown& d;
         juce::StringArray seen;
         explicit Listener (ZorDropdown& dd) : d (dd) {}
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { seen.add (d.getSelectedText()); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            seen.add (d.getSelectedText() + "/" + juce::String (d.getLastMenuResult()));
+        }
     } listener (d);
     d.addChangeListener (&listener);
+    EXPECT_EQ (d.getLastMenuResult(), -1);
 
     d.menuFinished (0); // dismissed
     runMessageLoop (20);
     d.menuFinished (4);
     runMessageLoop (20);
 
-    EXPECT_EQ (listener.seen, juce::StringArray ({ "TRI", "SQUARE" }));
+    EXPECT_EQ (listener.seen, juce::StringArray ({ "TRI/0", "SQUARE/4" }));
     EXPECT_EQ (d.getSelectedId(), 4);
     d.removeChangeListener (&listener);
 }
