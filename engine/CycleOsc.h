@@ -54,13 +54,11 @@ public:
 
     // How a unison stack of this wave reads (UnisonStack): unisonValue's table, index and scale.
     // The audio thread's read, as process.
-    UnisonStack::Step stackStep (const CWTOscState& state) const noexcept
+    void setStackReading (UnisonStack::Step& step, const CWTOscState& state) const noexcept
     {
-        UnisonStack::Step step;
         step.table = table (state.cycleTableNote);
         step.index = UnisonStack::Index::kCapped;
-        step.amplitude = amplitude;
-        return step;
+        step.scale = amplitude;
     }
 
     // Note `note`'s table of the current set: the audio thread's read, or code that runs alone

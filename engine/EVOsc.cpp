@@ -219,14 +219,12 @@ void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int co
         });
 }
 
-UnisonStack::Step EVOsc::stackStep (CWTOscState& state) noexcept
+void EVOsc::setStackReading (UnisonStack::Step& step, CWTOscState& state) noexcept
 {
-    UnisonStack::Step step;
     const int wave = waveIndex.load (std::memory_order_relaxed);
     const bool sine = wave == kSine;
     step.table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
     step.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
-    step.amplitude = amplitude;
-    step.amplitudeTwice = ! sine; // the band-limited shapes take the amplitude twice in the stack
-    return step;
+    // The band-limited shapes take the amplitude twice in the stack.
+    step.scale = sine ? amplitude : amplitude * 0.8 * amplitude;
 }

@@ -66,7 +66,7 @@ public:
 
     // How a unison stack of this generator reads (UnisonStack): the table, index rule and scale
     // addBandlimitedStack uses; no table for the shapes that add nothing.
-    UnisonStack::Step stackStep (CWTOscState& state) noexcept;
+    void setStackReading (UnisonStack::Step& step, CWTOscState& state) noexcept;
 
     void setSampleRate (double newRate) noexcept;
     // One-pole low-pass at 10 Hz that takes the DC off the noise: a = exp(-2 pi 10 / rate).

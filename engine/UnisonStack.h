@@ -35,8 +35,7 @@ struct Step
     float offset = 0.0f;
     const double* table = nullptr; // null: the phases move, nothing is read
     Index index = Index::kClamped;
-    double amplitude = 1.0;
-    bool amplitudeTwice = false; // value * amplitude * 0.8 * amplitude instead of value * amplitude
+    double scale = 1.0; // every value read is taken times this (applied to the sums)
 };
 
 struct Sums
@@ -47,8 +46,8 @@ struct Sums
 // Voice k: phase += increment * (1 + ratioMinusOne[k] * detune) in double precision, kept in
 // (0, 1] (one wrap each way, folded further only when still outside), stored in single
 // precision, then + offset (single precision) when asked; then the table is read at the stored
-// phase without interpolation and scaled. Sums are formed four lanes at a time (the same terms as
-// adding voice after voice, in another order: equal within rounding).
+// phase without interpolation. The sums are formed four lanes at a time and then scaled (the same
+// terms as scaling and adding voice after voice, in another order: equal within rounding).
 Sums advanceAndRead (const Voices& voices, const Step& step) noexcept;
 
 // The versions behind advanceAndRead, for tests: the baseline one, and the AVX2 one (null where

@@ -206,8 +206,10 @@ bool Oscillator::advanceAndAddStack (CWTOscState& state, const double* ratioMinu
     const bool on = active.load (std::memory_order_relaxed);
     // An inactive oscillator's stack only moves its phases (cycleDetune does nothing for it).
     UnisonStack::Step step;
-    if (on)
-        step = source == kWavetable ? custom.stackStep (state) : basic.stackStep (state);
+    if (on && source == kWavetable)
+        custom.setStackReading (step, state);
+    else if (on)
+        basic.setStackReading (step, state);
     step.increment = state.increment;
     step.detune = detune;
     if (on && fm.amount > 0.0)

@@ -5,6 +5,7 @@
 #include "gui/layout/LayoutBounds.h"
 #include "gui/look/SkinSet.h"
 #include "processor/ParameterTable.h"
+#include "processor/ParameterTexts.h"
 #include "processor/PluginProcessor.h"
 
 #include <utility>
@@ -23,7 +24,7 @@ struct PanelSpec
 {
     const char* page; // the panel's layout table
     skin::Id background;
-    std::vector<const char*> variants; // drop-down items, ids from 1
+    const std::vector<ValueText>* variants; // the drop-down's items (the words hosts see too), or none
     std::vector<KnobSpec> knobs;
 };
 
@@ -31,17 +32,17 @@ const PanelSpec& panelSpec (int effect)
 {
     using namespace Param;
     static const PanelSpec specs[EffectOrder::kNumEffects] = {
-        { "reverb", skin::Id::reverbPanel, { "ROOM", "CATHEDRAL" },
+        { "reverb", skin::Id::reverbPanel, &ValueLists::reverbVariants(),
           { { "preDelay", REVERBDELAY }, { "size", REVERBSIZE }, { "damp", REVERBDAMP }, { "mix", REVERBMIX } } },
-        { "delay", skin::Id::delayPanel, { "NORMAL", "PING-PONG" },
+        { "delay", skin::Id::delayPanel, &ValueLists::delayVariants(),
           { { "time", DELAYTIME }, { "feedback", DELAYFB }, { "filter", DELAYFILTER }, { "mix", DELAYMIX } } },
-        { "chorus", skin::Id::chorusPanel, { "CHORUS", "FLANGER", "VIBRATO" },
+        { "chorus", skin::Id::chorusPanel, &ValueLists::chorusVariants(),
           { { "depth", CHORUSDEPTH }, { "rate", CHORUSRATE }, { "lowCut", CHORUSHP }, { "mix", CHORUSMIX } } },
-        { "phaser", skin::Id::phaserPanel, { "6-STAGE PHASER", "TIGHT PHASER" },
+        { "phaser", skin::Id::phaserPanel, &ValueLists::phaserVariants(),
           { { "depth", PHASERDEPTH }, { "rate", PHASERRATE }, { "feedback", PHASERFB }, { "mix", PHASERMIX } } },
-        { "distortion", skin::Id::distortionPanel, { "OVERDRIVE", "DECIMATE", "HARDCLIP", "SOFTCLIP", "PUNCH" },
+        { "distortion", skin::Id::distortionPanel, &ValueLists::distortionVariants(),
           { { "drive", DISTDRIVE }, { "tone", DISTTONE }, { "amount", DISTAMT }, { "mix", DISTMIX } } },
-        { "equaliser", skin::Id::equaliserPanel, {},
+        { "equaliser", skin::Id::equaliserPanel, nullptr,
           { { "highFreq", EQHFREQ }, { "highGain", EQHGAIN }, { "midFreq", EQMFREQ }, { "midGain", EQMGAIN },
             { "lowFreq", EQLFREQ }, { "lowGain", EQLGAIN }, { "mix", EQMIX } } },
     };
@@ -113,10 +114,14 @@ void EffectOrder::fillPanels (ZorvaneV2AudioProcessor& processor)
         p.handle.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         place (p.background, p.handle, panelEntry (e, "handle"), id + "handle");
 
-        if (! spec.variants.empty())
+        if (spec.variants != nullptr)
         {
+            // The values count up from the first; item ids are the values plus one (an id is never 0).
+            juce::StringArray texts;
+            for (const auto& item : *spec.variants)
+                texts.add (item.text);
             p.variant = std::make_unique<ZorDropdown>();
-            p.variant->addItemList (juce::StringArray (spec.variants.data(), (int) spec.variants.size()), 1);
+            p.variant->addItemList (texts, spec.variants->front().value + 1);
             p.variant->addChangeListener (this);
             place (p.background, *p.variant, panelEntry (e, "variant"), id + "variant");
         }

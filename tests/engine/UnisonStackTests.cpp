@@ -36,10 +36,7 @@ UnisonStack::Sums reference (float* phases, const double* ratioMinusOne, int cou
         u *= N;
         if (step.index == UnisonStack::Index::kCapped)
             u = std::min (u, (double) N);
-        double v = step.table[(int) u & (N - 1)] * step.amplitude;
-        if (step.amplitudeTwice)
-            v = v * 0.8 * step.amplitude;
-        (k % 2 == 0 ? sums.even : sums.odd) += v;
+        (k % 2 == 0 ? sums.even : sums.odd) += step.table[(int) u & (N - 1)] * step.scale;
     }
     return sums;
 }
@@ -97,8 +94,7 @@ TEST (UnisonStack, KernelsMatchTheVoiceArithmetic)
                         step.offset = c.offset;
                         step.table = withTable ? table.data() : nullptr;
                         step.index = index;
-                        step.amplitude = 0.7;
-                        step.amplitudeTwice = index == UnisonStack::Index::kClamped;
+                        step.scale = 0.7;
 
                         std::array<float, UnisonStack::kMaxVoices> fast {}, exact {};
                         for (auto& p : fast)
