@@ -6,32 +6,42 @@
 
 #include <algorithm>
 
-CycleOsc::CycleOsc() : tables ((size_t) kNumTables * kLength, 0.0) {}
+CycleOsc::CycleOsc() : tables (build ({}, false)) {}
 
-void CycleOsc::setSamples (const juce::Array<double>& samples, bool bandLimit)
+void CycleOsc::setTables (std::shared_ptr<const Tables> next)
 {
+    if (next != nullptr && next->samples.size() >= next->noteStride * (kNumTables - 1) + kLength)
+        tables.publish (std::move (next));
+}
+
+std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<double>& samples, bool bandLimit)
+{
+    auto made = std::make_shared<Tables>();
+    made->noteStride = bandLimit ? (size_t) kLength : 0;
+    made->samples.assign (bandLimit ? (size_t) kNumTables * kLength : (size_t) kLength, 0.0);
+    auto& out = made->samples;
+
     std::vector<double> cycle ((size_t) kLength, 0.0);
     const int n = samples.size();
     if (n > 0)
         for (int i = 0; i < kLength; ++i)
             cycle[(size_t) i] = samples[(int) ((juce::int64) i * n / kLength)];
 
-    // A playing note may read while the tables are replaced one by one.
-    if (bandLimit && kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
+    if (! bandLimit)
     {
-        Harmonics::bandLimitAllNotes (cycle.data(), tables.data());
-        return;
+        out = std::move (cycle);
+        return made;
     }
 
-    std::vector<double> built ((size_t) kLength);
-    for (int note = 0; note < kNumTables; ++note)
+    if (kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
     {
-        if (bandLimit)
-            Harmonics::bandLimit (cycle.data(), note, built.data());
-        else
-            built = cycle;
-        std::copy (built.begin(), built.end(), tables.begin() + (std::ptrdiff_t) ((size_t) note * kLength));
+        Harmonics::bandLimitAllNotes (cycle.data(), out.data());
+        return made;
     }
+
+    for (int note = 0; note < kNumTables; ++note)
+        Harmonics::bandLimit (cycle.data(), note, out.data() + (size_t) note * kLength);
+    return made;
 }
 
 int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
@@ -46,10 +56,10 @@ int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
     return state.cycleTableNote;
 }
 
-double CycleOsc::process (CWTOscState& state, double sampleRate) noexcept
+double CycleOsc::processWith (const Tables& set, CWTOscState& state, double sampleRate) noexcept
 {
     TableRead::wrapPhase (state.phase);
-    const double* t = table (tableNote (state, sampleRate));
+    const double* t = set.forNote (tableNote (state, sampleRate));
     const double u = state.phase * kLength;
 
     double out = 0.0;

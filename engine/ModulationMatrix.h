@@ -1,11 +1,21 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "engine/HandOver.h"
 
 // Eight routing slots over one shared value array V:
 //   V[1..12]          source values of the current sample
 //   V[22 + s]         contribution of slot s (for display)
 //   V[1106 + d]       accumulated modulation of destination id d (1..400)
+//
+// Threads: the routing (the eight slots) is written off the audio thread and handed to it whole
+// (engine/HandOver.h): a pass never sees a slot with a new destination and an old source. The
+// first pass with a new routing clears the destination values, so a destination no slot feeds
+// any more rests at 0. V belongs to the audio thread.
 class ModulationMatrix
 {
 public:
@@ -21,6 +31,60 @@ public:
         int source = 0;
         double amount = 0.0;
     };
+    using Routing = std::array<Slot, kNumSlots>;
+
+    ModulationMatrix() : published (std::make_shared<const Published>()) {}
+
+    //==============================================================================
+    // Any thread but the audio one.
+
+    Routing getRouting() const
+    {
+        const std::lock_guard<std::mutex> sl (editLock);
+        return editing;
+    }
+    Slot getSlot (int slot) const { return getRouting()[(size_t) slot]; }
+
+    void setRouting (const Routing& routing) { edit ([&routing] (Routing& r) { r = routing; }); }
+    void setSlot (int slot, const Slot& value) { edit ([slot, &value] (Routing& r) { r[(size_t) slot] = value; }); }
+
+    // Changes slots in place and hands the routing over once (a batch in progress hands it over at
+    // its end).
+    template <typename Fn>
+    void edit (Fn&& change)
+    {
+        const std::lock_guard<std::mutex> sl (editLock);
+        change (editing);
+        if (batchDepth == 0)
+            publishLocked();
+    }
+
+    // Gathers every edit made while it lives into one hand-over (a preset load's 24 slot values).
+    class ScopedBatch
+    {
+    public:
+        explicit ScopedBatch (ModulationMatrix& m) : matrix (m)
+        {
+            const std::lock_guard<std::mutex> sl (matrix.editLock);
+            ++matrix.batchDepth;
+        }
+        ~ScopedBatch()
+        {
+            const std::lock_guard<std::mutex> sl (matrix.editLock);
+            if (--matrix.batchDepth == 0)
+                matrix.publishLocked();
+        }
+        ScopedBatch (const ScopedBatch&) = delete;
+        ScopedBatch& operator= (const ScopedBatch&) = delete;
+
+    private:
+        ModulationMatrix& matrix;
+    };
+
+    void setReclaimer (quenrith::Reclaimer* r) noexcept { published.setReclaimer (r); }
+
+    //==============================================================================
+    // Audio thread.
 
     // Modulation sources (the MODSRC menu id minus one).
     enum Source : int
@@ -32,6 +96,7 @@ public:
     // One pass over the current sources: slots with the same destination add up.
     void doModulation() noexcept
     {
+        const auto& slots = currentRouting();
         for (const auto& s : slots)
             if (validDestination (s.destination))
                 V[(size_t) (kDestinationBase + s.destination)] = 0.0;
@@ -54,9 +119,9 @@ public:
 
     // Whether any slot has both a source and a destination. With none, a pass only writes zeros,
     // so one pass gives the same values as any number of them.
-    bool anyRouted() const noexcept
+    bool anyRouted() noexcept
     {
-        for (const auto& s : slots)
+        for (const auto& s : currentRouting())
             if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
                 return true;
         return false;
@@ -85,11 +150,43 @@ public:
 
     void clearAll() noexcept { V.fill (0.0); }
 
-    std::array<Slot, kNumSlots> slots {};
     std::array<double, kValueCount> V {};
 
 private:
+    struct Published
+    {
+        Routing slots {};
+        std::uint64_t version = 0;
+    };
+
     static bool validDestination (int d) noexcept { return d >= 1 && d <= kNumDestinations; }
+
+    // The routing handed over last; a new one clears the destination values first.
+    const Routing& currentRouting() noexcept
+    {
+        const Published& p = *published.get();
+        if (p.version != seenVersion)
+        {
+            seenVersion = p.version;
+            clearDestinations();
+        }
+        return p.slots;
+    }
+
+    void publishLocked()
+    {
+        auto next = std::make_shared<Published>();
+        next->slots = editing;
+        next->version = ++version;
+        published.publish (std::move (next));
+    }
+
+    mutable std::mutex editLock;
+    Routing editing {};
+    int batchDepth = 0;
+    std::uint64_t version = 0;
+    quenrith::HandOver<Published> published;
+    std::uint64_t seenVersion = 0; // audio thread
 };
 
 // How a destination's accumulated modulation m moves a value v (top 1, bottom 0 or -1).

@@ -64,50 +64,87 @@ float cubic (float s0, float s1, float s2, float s3, double t) noexcept
 } // namespace
 
 //==============================================================================
-bool SFLoader::Load (const juce::String& path)
+std::shared_ptr<SFLoader::Instrument> SFLoader::read (const juce::String& path, std::atomic<double>* progress)
 {
-    const juce::ScopedLock sl (lock);
-    Unload();
-    filePath = path;
-
     if (! juce::File::isAbsolutePath (path))
-        return false;
+        return nullptr;
     const juce::File file (path);
     if (! file.existsAsFile())
-        return false;
+        return nullptr;
 
     juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
     if (mapped.getData() == nullptr)
-        return false;
-    return loadFromMemory (mapped.getData(), mapped.getSize());
+        return nullptr;
+    auto made = parse (mapped.getData(), mapped.getSize(), progress);
+    if (made != nullptr)
+        made->filePath = path;
+    return made;
+}
+
+bool SFLoader::Load (const juce::String& path)
+{
+    loadProgress = 0.0;
+    auto made = read (path, &loadProgress);
+    loadProgress = 100.0;
+    const bool ok = made != nullptr;
+    setInstrument (std::move (made));
+    return ok;
 }
 
 bool SFLoader::loadFromMemory (const void* data, size_t numBytes)
 {
-    const juce::ScopedLock sl (lock);
-    Unload();
     loadProgress = 0.0;
-    const bool ok = data != nullptr && parse (static_cast<const juce::uint8*> (data), numBytes);
+    auto made = parse (data, numBytes, &loadProgress);
     loadProgress = 100.0;
-    loaded = ok;
+    const bool ok = made != nullptr;
+    setInstrument (std::move (made));
     return ok;
 }
 
 void SFLoader::Unload()
 {
-    const juce::ScopedLock sl (lock);
-    loaded = false;
-    zones.clear();
-    zones.shrink_to_fit();
+    setInstrument (nullptr);
 }
 
-bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
+int SFLoader::getNumZones() const noexcept
 {
+    const auto* inst = instrument();
+    return inst != nullptr ? (int) inst->zones.size() : 0;
+}
+
+int SFLoader::findZone (int key, int velocity) const noexcept
+{
+    const auto* inst = instrument();
+    return inst != nullptr ? inst->findZone (key, velocity) : 0;
+}
+
+bool SFLoader::isLooping() const noexcept
+{
+    const auto* inst = instrument();
+    return inst != nullptr && inst->loopEnabled;
+}
+
+juce::String SFLoader::getFilePath() const
+{
+    const auto inst = shareInstrument();
+    return inst != nullptr ? inst->filePath : juce::String();
+}
+
+std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t numBytes,
+                                                       std::atomic<double>* progress)
+{
+    if (bytes == nullptr)
+        return nullptr;
+    const auto* data = static_cast<const juce::uint8*> (bytes);
+    auto made = std::make_shared<Instrument>();
+    auto& zones = made->zones;
+    bool& loopEnabled = made->loopEnabled;
+
     size_t offset = 0;
     if (numBytes >= 4 && isId (data, "ZI2-"))
         offset = 8;
     if (numBytes < offset + 12 || ! isId (data + offset, "RIFF") || ! isId (data + offset + 8, "sfbk"))
-        return false;
+        return nullptr;
 
     const size_t riffAvailable = numBytes - offset - 8;
     const size_t riffSize = juce::jlimit ((size_t) 4, riffAvailable, (size_t) u32 (data + offset + 4));
@@ -221,7 +258,6 @@ bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
     // loader allocate far beyond the file.
     const size_t budget = 2 * numPoints + 4096;
     size_t used = 0;
-    std::vector<Zone> made;
 
     for (size_t i = 0; i < headers.size(); ++i)
     {
@@ -264,16 +300,18 @@ bool SFLoader::parse (const juce::uint8* data, size_t numBytes)
         z.channel[0] = makeChannel (h);
         z.channel[1] = makeChannel (*right);
         z.stereo = right != &h;
-        made.push_back (std::move (z));
-        loadProgress = 100.0 * (double) made.size() / (double) headers.size();
+        zones.push_back (std::move (z));
+        if (progress != nullptr)
+            *progress = 100.0 * (double) zones.size() / (double) headers.size();
     }
 
-    zones.swap (made);
-    return ! zones.empty();
+    if (zones.empty())
+        return nullptr;
+    return made;
 }
 
 //==============================================================================
-int SFLoader::findZone (int key, int velocity) const noexcept
+int SFLoader::Instrument::findZone (int key, int velocity) const noexcept
 {
     const int n = (int) zones.size();
     for (int k = key;; ++k)
@@ -292,20 +330,28 @@ int SFLoader::findZone (int key, int velocity) const noexcept
     return 0;
 }
 
-double SFLoader::hiInterpChannel (const Zone& zone, int channel, double position) const noexcept
+namespace
+{
+double cubicRead (const SFLoader::Zone& zone, bool loop, int channel, double position) noexcept
 {
     const auto& c = zone.channel[channel & 1];
     const auto base = (juce::int64) std::floor (position);
     const double t = position - (double) base;
 
-    auto at = [this, &c] (juce::int64 index) -> float
+    auto at = [loop, &c] (juce::int64 index) -> float
     {
-        if (loopEnabled && index >= c.loopEnd)
+        if (loop && index >= c.loopEnd)
             index -= (c.loopEnd - c.loopStart);
         return (index >= 0 && index < c.length) ? c.points[(size_t) index] : 0.0f;
     };
 
     return cubic (at (base), at (base + 1), at (base + 2), at (base + 3), t);
+}
+} // namespace
+
+double SFLoader::hiInterpChannel (const Zone& zone, int channel, double position) const noexcept
+{
+    return cubicRead (zone, isLooping(), channel, position);
 }
 
 namespace
@@ -322,12 +368,13 @@ inline juce::int64 floorIndex (double x) noexcept
 void SFLoader::process (double& left, double& right, double* positions, int zoneIndex, double increment,
                         float startParameter, bool allowLinear) noexcept
 {
-    if (! loaded.load (std::memory_order_acquire) || zones.empty() || positions == nullptr)
+    const auto* inst = instrument();
+    if (inst == nullptr || inst->zones.empty() || positions == nullptr)
         return;
 
-    const auto& zone = zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, zoneIndex)];
     double out[2];
-    sampleAt (zone, positions, increment, startParameter, interpolation.load (std::memory_order_relaxed), allowLinear, out);
+    sampleAt (inst->zone (zoneIndex), inst->loopEnabled, positions, increment, startParameter,
+              interpolation.load (std::memory_order_relaxed), allowLinear, out);
     const double g = gain.load (std::memory_order_relaxed);
     left += out[0] * g;
     right += out[1] * g;
@@ -336,14 +383,16 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
 void SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
                              float startParameter, bool allowLinear, int n) noexcept
 {
-    if (! loaded.load (std::memory_order_acquire) || zones.empty() || positions == nullptr)
+    const auto* inst = instrument();
+    if (inst == nullptr || inst->zones.empty() || positions == nullptr)
     {
         std::fill (left, left + n, 0.0);
         std::fill (right, right + n, 0.0);
         return;
     }
 
-    const auto& zone = zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, zoneIndex)];
+    const auto& zone = inst->zone (zoneIndex);
+    const bool loop = inst->loopEnabled;
     const int mode = interpolation.load (std::memory_order_relaxed);
     const double g = gain.load (std::memory_order_relaxed);
     int i = 0;
@@ -353,8 +402,8 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
     // samples after the first that is not so go through sampleAt.
     if (mode == 1 && allowLinear && ! (positions[0] == 0.0 && positions[1] == 0.0))
     {
-        auto lastStart = [this] (const Channel& c)
-        { return (double) (loopEnabled ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
+        auto lastStart = [loop] (const Channel& c)
+        { return (double) (loop ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
         auto read = [] (const Channel& c, double pos)
         {
             const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
@@ -362,10 +411,10 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
             const float a = c.points[(size_t) k], b = c.points[(size_t) k + 1];
             return a + (b - a) * t;
         };
-        auto advance = [this, increment] (const Channel& c, double pos)
+        auto advance = [loop, increment] (const Channel& c, double pos)
         {
             pos = pos + increment;
-            if (loopEnabled && pos >= c.loopEnd)
+            if (loop && pos >= c.loopEnd)
                 pos -= (c.loopEnd - c.loopStart);
             return pos;
         };
@@ -401,15 +450,15 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
     for (; i < n; ++i)
     {
         double out[2];
-        sampleAt (zone, positions, increment, startParameter, mode, allowLinear, out);
+        sampleAt (zone, loop, positions, increment, startParameter, mode, allowLinear, out);
         // As process adds into a caller's 0.
         left[i] = 0.0 + out[0] * g;
         right[i] = 0.0 + out[1] * g;
     }
 }
 
-void SFLoader::sampleAt (const Zone& zone, double* positions, double increment, float startParameter, int mode,
-                         bool allowLinear, double* out) const noexcept
+void SFLoader::sampleAt (const Zone& zone, bool loopEnabled, double* positions, double increment, float startParameter,
+                         int mode, bool allowLinear, double* out) noexcept
 {
     if (positions[0] == 0.0 && positions[1] == 0.0)
     {
@@ -430,7 +479,7 @@ void SFLoader::sampleAt (const Zone& zone, double* positions, double increment, 
         const auto& c = zone.channel[ch];
         const double pos = positions[ch];
 
-        auto at = [this, &c] (juce::int64 index) -> float
+        auto at = [loopEnabled, &c] (juce::int64 index) -> float
         {
             if (loopEnabled && index >= c.loopEnd)
                 index -= (c.loopEnd - c.loopStart);
@@ -454,7 +503,7 @@ void SFLoader::sampleAt (const Zone& zone, double* positions, double increment, 
         }
         else
         {
-            out[ch] = hiInterpChannel (zone, ch, pos);
+            out[ch] = cubicRead (zone, loopEnabled, ch, pos);
         }
 
         positions[ch] = pos + increment;

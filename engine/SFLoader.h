@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <memory>
 #include <vector>
+
+#include "engine/HandOver.h"
 
 // Sample-instrument player: a SoundFont 2 file (optionally behind the 8-byte "ZI2-" prefix),
 // one zone per note and velocity, two channels looped between the zone's loop points.
@@ -25,47 +28,75 @@ public:
         bool stereo = true; // false: both channels hold the same mono sample
     };
 
-    // Reads the file, replacing any previous content. Returns false (and leaves the player
-    // empty) when the file cannot be read as an instrument. Every size and count in the file is
-    // checked against the bytes present: a damaged file loads partially or not at all.
+    // One loaded instrument. Never changed once built: a new file gives a new instrument, handed
+    // to the audio thread whole (engine/HandOver.h).
+    struct Instrument
+    {
+        std::vector<Zone> zones;
+        bool loopEnabled = false;
+        juce::String filePath;
+
+        // First zone whose key and velocity ranges hold (key, velocity 0..127), trying key + 1 ...
+        // up to 126, else zone 0.
+        int findZone (int key, int velocity) const noexcept;
+        const Zone& zone (int index) const noexcept { return zones[(size_t) juce::jlimit (0, (int) zones.size() - 1, index)]; }
+    };
+
+    // Builds an instrument from a file or from a whole file's bytes in memory, touching no player;
+    // null when the bytes are not a usable instrument. Every size and count in the file is checked
+    // against the bytes present: a damaged file loads partially or not at all. `progress` (0..100)
+    // follows the zones made.
+    static std::shared_ptr<Instrument> read (const juce::String& path, std::atomic<double>* progress = nullptr);
+    static std::shared_ptr<Instrument> parse (const void* data, size_t numBytes,
+                                               std::atomic<double>* progress = nullptr);
+
+    // Reads the file and makes it the current instrument; on failure the player is left empty.
     bool Load (const juce::String& path);
     // The same from bytes in memory (a whole ".sf2" or ".zi2" file).
     bool loadFromMemory (const void* data, size_t numBytes);
     void Unload();
 
-    bool isLoaded() const noexcept { return loaded.load(); }
-    int getNumZones() const noexcept { return (int) zones.size(); }
-    const Zone& getZone (int index) const noexcept { return zones[(size_t) index]; }
+    // Any thread but the audio one: makes `next` (null: none) the current instrument. A voice
+    // still reading the old one keeps it until its block ends.
+    void setInstrument (std::shared_ptr<const Instrument> next) { current.publish (std::move (next)); }
+    void setReclaimer (quenrith::Reclaimer* r) noexcept { current.setReclaimer (r); }
 
-    // First zone whose key and velocity ranges hold (key, velocity 0..127), trying key + 1 ...
-    // up to 126, else zone 0.
+    // Audio thread, inside a block: the current instrument (null when none); take it once and
+    // use only that pointer.
+    const Instrument* instrument() const noexcept { return current.get(); }
+    // Other threads: the current instrument, kept alive while the share is held.
+    std::shared_ptr<const Instrument> shareInstrument() const { return current.share(); }
+
+    bool isLoaded() const noexcept { return instrument() != nullptr; }
+
+    // Conveniences on the current instrument for code that runs alone with the player (tests,
+    // tools): each call takes the instrument anew.
+    int getNumZones() const noexcept;
+    const Zone& getZone (int index) const noexcept { return instrument()->zone (index); }
     int findZone (int key, int velocity) const noexcept;
+    bool isLooping() const noexcept;
+    juce::String getFilePath() const;
 
     // Adds one stereo sample at positions[0..1] (left, right) and advances them.
     void process (double& left, double& right, double* positions, int zoneIndex, double increment,
                   float startParameter, bool allowLinear) noexcept;
 
-    // process for n samples, each written (not added) into left[i] and right[i]; the file, zone,
-    // interpolation and gain are taken once for the run.
+    // process for n samples, each written (not added) into left[i] and right[i]; the instrument,
+    // zone, interpolation and gain are taken once for the run.
     void processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
                        float startParameter, bool allowLinear, int n) noexcept;
 
+    // Cubic read of one channel of a zone of the current instrument.
     double hiInterpChannel (const Zone& zone, int channel, double position) const noexcept;
 
-    juce::String filePath;
-    bool loopEnabled = false;
     std::atomic<int> interpolation { 1 }; // 0 none, 1 linear, other cubic
     std::atomic<double> gain { 0.8 };
     std::atomic<double> loadProgress { 0.0 };
-    juce::CriticalSection lock;
 
 private:
-    bool parse (const juce::uint8* data, size_t numBytes);
-
     // One stereo sample of `zone` at positions[0..1] into out[0..1]; advances the positions.
-    void sampleAt (const Zone& zone, double* positions, double increment, float startParameter, int mode,
-                   bool allowLinear, double* out) const noexcept;
+    static void sampleAt (const Zone& zone, bool loop, double* positions, double increment, float startParameter,
+                          int mode, bool allowLinear, double* out) noexcept;
 
-    std::atomic<bool> loaded { false };
-    std::vector<Zone> zones;
+    quenrith::HandOver<Instrument> current;
 };

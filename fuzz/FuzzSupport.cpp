@@ -33,8 +33,6 @@ struct Instance
     {
         scratchFolder();
         p = std::make_unique<ZorvaneV2AudioProcessor>();
-        p->voiceWaitTimeoutMs = 0; // no audio thread: stop voices at once
-        p->polyModeTimeoutMs = 0;
         p->setRateAndBufferSizeDetails (44100.0, 256);
         p->prepareToPlay (44100.0, 256);
         p->getStateInformation (state);

@@ -6,10 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static SFLoader player;
-    if (! player.loadFromMemory (data, size))
+    auto instrument = SFLoader::parse (data, size);
+    if (instrument == nullptr)
         return 0;
-
-    player.loopEnabled = (size & 1) != 0;
+    instrument->loopEnabled = (size & 1) != 0;
+    player.setInstrument (std::move (instrument));
     for (int mode = 0; mode < 3; ++mode)
     {
         player.interpolation = mode;

@@ -1,6 +1,13 @@
 // The application folder and its configuration files.
 #include "processor/AppFolder.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace quenrith
 {
 namespace
@@ -50,6 +57,63 @@ juce::File getAppFile (const juce::String& fileName)
     return juce::File (getAppFolderPath() + fileName);
 }
 
+//==============================================================================
+AppFolderLock::AppFolderLock()
+{
+    const auto path = getAppFolderPath() + ".lock";
+    fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Without a lock file (a read-only folder) nothing can be written there anyway.
+    if (fd >= 0)
+        while (::flock (fd, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+}
+
+AppFolderLock::~AppFolderLock()
+{
+    if (fd >= 0)
+        ::close (fd); // releases the lock
+}
+
+bool replaceFileAtomically (const juce::File& file, const void* bytes, size_t numBytes)
+{
+    // A name no other writer uses at the same time: process, then a counter within it.
+    static std::atomic<unsigned> counter { 0 };
+    const auto temporary = file.getSiblingFile ("." + file.getFileName() + ".tmp-" + juce::String ((int) ::getpid())
+                                                + "-" + juce::String (counter.fetch_add (1)));
+    const int fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+
+    bool ok = true;
+    const auto* p = static_cast<const char*> (bytes);
+    size_t left = numBytes;
+    while (ok && left > 0)
+    {
+        const auto n = ::write (fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+        {
+            p += n;
+            left -= (size_t) n;
+        }
+    }
+    ok = ::fsync (fd) == 0 && ok;
+    ok = ::close (fd) == 0 && ok;
+    ok = ok && ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    if (! ok)
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+    return ok;
+}
+
+bool replaceFileAtomically (const juce::File& file, const juce::String& text, const char* lineEnd)
+{
+    const auto converted = text.replace ("\r\n", "\n").replace ("\n", lineEnd);
+    return replaceFileAtomically (file, converted.toRawUTF8(), converted.getNumBytesAsUTF8());
+}
+
 juce::String readDataDirPointer (bool lastLineWins)
 {
     const auto folder = getAppFolderPath();
@@ -81,11 +145,7 @@ juce::String readDataDirPointer (bool lastLineWins)
 
 bool writeDataDirPointer (const juce::String& path)
 {
-    const auto pointer = getAppFile (kDataPointerFile);
-    pointer.deleteFile();
-    if (! pointer.create().wasOk())
-        return false;
-    return pointer.replaceWithText (juce::String (kDataDirKey) + path, false, false, "\r\n");
+    return replaceFileAtomically (getAppFile (kDataPointerFile), juce::String (kDataDirKey) + path);
 }
 
 int readThemeIndex()
@@ -101,7 +161,7 @@ int readThemeIndex()
 int readOptionsThemeIndex()
 {
     const auto config = getAppFile (kConfigFile);
-    if (! config.existsAsFile() && ! config.replaceWithText ("THEME=WHITE", false, false, "\r\n"))
+    if (! config.existsAsFile() && ! replaceFileAtomically (config, juce::String ("THEME=WHITE")))
         return -1;
 
     juce::StringArray lines;
@@ -115,9 +175,7 @@ int readOptionsThemeIndex()
 juce::String writeTheme (int index)
 {
     const juce::String value = themeValues()[juce::jlimit (0, 1, index)];
-    const auto config = getAppFile (kConfigFile);
-    if (config.deleteFile())
-        config.replaceWithText ("THEME=" + value, false, false, "\r\n");
+    replaceFileAtomically (getAppFile (kConfigFile), "THEME=" + value);
     return value;
 }
 } // namespace quenrith

@@ -4,6 +4,12 @@
 
 // The application folder and its two one-line configuration files ("data.zv", "config.zv").
 // All functions only touch files, so they may be called from any thread.
+//
+// Several instances, in one process or in several (a DAW loading a session, a standalone beside
+// it), share the folder. Every file of it is replaced atomically (written beside it, then renamed
+// over it), so a reader sees the old file or the new one, never a torn one; and a change that
+// reads a file, alters it and writes it back holds the AppFolderLock throughout, so no instance
+// loses another's change.
 namespace quenrith
 {
 // Per-user, writable folder, with a trailing separator: $QUENRITH_APP_DIR itself when set,
@@ -19,6 +25,27 @@ inline constexpr const char* kConfigFile = "config.zv";
 inline constexpr const char* kListingFile = "preset.zv";
 inline constexpr const char* kPresetDbFile = "presetdb.zv";
 inline constexpr const char* kDataDirKey = "DATA_DIR=";
+
+// An exclusive lock on the application folder, shared by every instance in every process (an
+// advisory lock on the file ".lock" in it). Holders keep it for file work only (a read, a
+// directory walk, a rewrite) and take no other lock while they hold it.
+class AppFolderLock
+{
+public:
+    AppFolderLock();
+    ~AppFolderLock();
+    AppFolderLock (const AppFolderLock&) = delete;
+    AppFolderLock& operator= (const AppFolderLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+// Replaces `file` with `bytes` atomically (a temporary file in the same folder, flushed to disk,
+// then renamed over it). False, and `file` unchanged, when that fails.
+bool replaceFileAtomically (const juce::File& file, const void* bytes, size_t numBytes);
+// The same with text written as UTF-8, line feeds turned into `lineEnd`.
+bool replaceFileAtomically (const juce::File& file, const juce::String& text, const char* lineEnd = "\r\n");
 
 // The data directory named by "data.zv": the first line (or, with lastLineWins, the last line)
 // holding "DATA_DIR=", every occurrence of the key removed and nothing trimmed. Without such a

@@ -110,6 +110,8 @@ juce::File adoptFactoryDataDir()
     if (isDataSearchSwitchedOff())
         return {};
 
+    // Read and written as one step among all instances and processes (AppFolder.h).
+    const AppFolderLock folder;
     const auto marker = getAppFile (kSearchedPointerFile);
     if (getAppFile (kDataPointerFile).exists())
     {
@@ -126,7 +128,7 @@ juce::File adoptFactoryDataDir()
         const auto path = dir.getFullPathName();
         if (! writeDataDirPointer (path))
             return {};
-        marker.replaceWithText (path, false, false, "\n");
+        replaceFileAtomically (marker, path, "\n");
         return dir;
     }
     return {};

@@ -67,6 +67,12 @@ double Oscillator::fmOffset (CWTOscState& state) noexcept
 
 void Oscillator::process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept
 {
+    render (state, left, right, allowLinear, nullptr);
+}
+
+void Oscillator::render (CWTOscState& state, double& left, double& right, bool allowLinear,
+                         const CycleOsc::Tables* heldTables) noexcept
+{
     left = right = 0.0;
     state.fmLastOffset = 0.0;
     if (! active.load (std::memory_order_relaxed))
@@ -84,10 +90,12 @@ void Oscillator::process (CWTOscState& state, double& left, double& right, bool 
     switch (sourceType.load (std::memory_order_relaxed))
     {
         case kWavetable:
-            left = right = custom.process (state, tableSampleRate);
+            left = right = heldTables != nullptr ? custom.processWith (*heldTables, state, tableSampleRate)
+                                                 : custom.process (state, tableSampleRate);
             break;
         case kSample:
-            if (sampler.isLoaded())
+            // A reader off the audio thread (heldTables given) reads instruments only through a share.
+            if (heldTables == nullptr && sampler.isLoaded())
                 sampler.process (left, right, state.samplePos.data(), state.sampleZone, state.increment,
                                  startPhase, allowLinear);
             break;
@@ -231,19 +239,24 @@ bool Oscillator::advanceAndAddStack (CWTOscState& state, const double* ratioMinu
 juce::Array<double> Oscillator::getSampleArray (CWTOscState& state)
 {
     juce::Array<double> out;
-    if (sourceType.load() == kSample && sampler.isLoaded() && sampler.getNumZones() > 0)
+    if (sourceType.load() == kSample)
     {
-        const auto& zone = sampler.getZone (juce::jlimit (0, sampler.getNumZones() - 1, sampler.findZone (60, 127)));
-        for (float p : zone.channel[0].points)
-            out.add ((double) p);
+        if (const auto instrument = sampler.shareInstrument())
+        {
+            for (float p : instrument->zone (instrument->findZone (60, 127)).channel[0].points)
+                out.add ((double) p);
+            return out;
+        }
+        out.insertMultiple (0, 0.0, CycleOsc::kLength); // an empty player plays silence
         return out;
     }
 
+    const auto tables = custom.shareTables();
     out.ensureStorageAllocated (CycleOsc::kLength);
     for (int i = 0; i < CycleOsc::kLength; ++i)
     {
         double l = 0.0, r = 0.0;
-        process (state, l, r, true);
+        render (state, l, r, true, tables.get());
         out.add (l);
     }
     return out;
@@ -258,15 +271,26 @@ void Oscillator::setBasicWave (int index) noexcept
 
 void Oscillator::loadArray (const juce::Array<double>& samples, bool bandLimit)
 {
+    setWaveTables (CycleOsc::build (samples, bandLimit));
+}
+
+void Oscillator::setWaveTables (std::shared_ptr<const CycleOsc::Tables> tables)
+{
     const juce::ScopedLock sl (waveLock);
-    custom.setSamples (samples, bandLimit);
+    custom.setTables (std::move (tables));
     sourceType = kWavetable;
 }
 
 bool Oscillator::loadSample (const juce::String& path)
 {
+    return setInstrument (SFLoader::read (path, &sampler.loadProgress));
+}
+
+bool Oscillator::setInstrument (std::shared_ptr<const SFLoader::Instrument> instrument)
+{
     const juce::ScopedLock sl (waveLock);
-    const bool ok = sampler.Load (path);
+    const bool ok = instrument != nullptr;
+    sampler.setInstrument (std::move (instrument));
     if (ok)
         sourceType = kSample;
     else if (sourceType.load() == kSample)
@@ -277,9 +301,10 @@ bool Oscillator::loadSample (const juce::String& path)
 void Oscillator::unloadSample()
 {
     const juce::ScopedLock sl (waveLock);
-    sampler.Unload();
+    // The source moves off the instrument before it goes.
     if (sourceType.load() == kSample)
         sourceType = kBasic;
+    sampler.Unload();
 }
 
 void Oscillator::setSampleRate (double rate) noexcept

@@ -42,7 +42,8 @@ public:
                              double& rightSum) noexcept;
 
     // 2048 consecutive outputs of process with `state` (for display), or for a sample
-    // instrument the left points of the zone for key 60, velocity 127. Message thread only.
+    // instrument the left points of the zone for key 60, velocity 127. Any thread but the audio
+    // one: it holds its own share of the wave or instrument it reads.
     juce::Array<double> getSampleArray (CWTOscState& state);
 
     //==============================================================================
@@ -53,13 +54,28 @@ public:
     void setBasicWave (int index) noexcept;
     int getBasicWave() const noexcept { return basic.waveIndex.load(); }
 
-    // Loads a single-cycle wave as the custom wavetable (band-limited per note when asked)
-    // under the oscillator's lock, and makes it the source.
+    // Sources are replaced whole, off the audio thread: the new wave or instrument is built
+    // first, then handed over (engine/HandOver.h) and only then made the source, so a voice
+    // reads either the old source or the new one, never a half-built one or silence.
+
+    // Builds the custom wavetable from a single-cycle wave (band-limited per note when asked) and
+    // makes it the source.
     void loadArray (const juce::Array<double>& samples, bool bandLimit);
+    // The same with tables built beforehand (CycleOsc::build).
+    void setWaveTables (std::shared_ptr<const CycleOsc::Tables> tables);
 
     // Loads a sample instrument and makes it the source; false when the file is unusable.
     bool loadSample (const juce::String& path);
+    // The same with an instrument read beforehand (SFLoader::read); null only unloads.
+    bool setInstrument (std::shared_ptr<const SFLoader::Instrument> instrument);
     void unloadSample();
+
+    // Where replaced waves and instruments go until no block reads them (the processor's).
+    void setReclaimer (quenrith::Reclaimer* r) noexcept
+    {
+        custom.setReclaimer (r);
+        sampler.setReclaimer (r);
+    }
 
     void updateNoiseFilter() noexcept { basic.updateNoiseFilter(); }
     int getSourceType() const noexcept { return sourceType.load(); }
@@ -109,6 +125,11 @@ public:
     float startPhase = 0.0f;
 
 private:
+    // process, reading the custom wave from `heldTables` when given (a reader off the audio thread
+    // holds its own share), else from the current tables.
+    void render (CWTOscState& state, double& left, double& right, bool allowLinear,
+                 const CycleOsc::Tables* heldTables) noexcept;
+
     // Phase offset 0.2 * m * amount from one modulator sample; steps the modulator.
     double fmOffset (CWTOscState& state) noexcept;
 

@@ -11,8 +11,11 @@
 #include "engine/CADSREnvL.h"
 #include "arp/Arp.h"
 #include "effects/EffectChain.h"
+#include "engine/HandOver.h"
 #include "engine/ModulationMatrix.h"
+#include "processor/BackgroundWork.h"
 #include "processor/DataList.h"
+#include "processor/ChainOrder.h"
 #include "processor/Oscillator.h"
 #include "processor/ParameterTable.h"
 #include "processor/WaveTable.h"
@@ -27,6 +30,23 @@ class SkinSet; // the editor's skin images (gui/look/SkinSet.h); the engine neve
 // ProcessorParameters.cpp (the parameter set and setParameter), ProcessorLifecycle.cpp
 // (construction, preparation, voice layout), ProcessorBlock.cpp (the audio callback),
 // ProcessorState.cpp (host state) and AppFolder.cpp (the application folder).
+//
+// Threads and lifetime
+// --------------------
+// - The audio thread (processBlock) never waits for another thread and never frees or allocates
+//   beyond its own containers. It takes the synthesiser's voice lock, which others hold only for
+//   pointer-sized work (a voice-layout swap, stopping voices after a load).
+// - Sound data that the audio thread reads and other threads replace (sample instruments,
+//   wavetables, the modulation routing, the effect order) is handed over whole: built off the
+//   audio thread, published with one atomic store, the old object freed later off the audio
+//   thread (engine/HandOver.h: `reclaimer`, `audioEpoch`).
+// - Parameter changes a host makes on any thread but the message thread are applied on the
+//   processor's own work thread (`backgroundWork()`, processor/BackgroundWork.h), which also frees
+//   replaced objects. The destructor stops it first: nothing of the processor runs on another
+//   thread once it has begun. Later background work (loading, importing) posts to the same
+//   BackgroundWork, or to one of its own that its owner stops the same way.
+// - presetLock serialises every change to the sound (parameter dispatch, preset application,
+//   voice layout) and state saving; it is held only for short work that never waits.
 class ZorvaneV2AudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -143,7 +163,10 @@ public:
     double calcCent (int note, int oscIndex, int zoneIndex, double fine, int glideNote, double semitones,
                      int* chosenZone = nullptr) const;
 
-    // The scrambled preset block of the current sound, and applying an unscrambled one.
+    // The scrambled preset block of the current sound, and applying an unscrambled one. A load
+    // may run on any thread but the audio one (a background load posts it to backgroundWork());
+    // loads run one at a time, and the caller holds no lock of the processor's (the load takes the
+    // preset lock itself, for the few milliseconds it applies the sound).
     juce::MemoryBlock putMemoryPreset();
     // fromHostState: the block came from the host (setStateInformation), not from a preset file.
     void memPresetLoad (const juce::MemoryBlock& plainBlock, bool fromHostState = false);
@@ -170,23 +193,23 @@ public:
     // Presets store the first 32 of the arpeggiator's steps (arp.getSteps / setSteps) and its clip.
     static constexpr int kNumStoredArpSteps = 32;
 
-    // How long memPresetLoad waits for the audio thread to silence the voices before it stops
-    // them itself (no audio callback may be running).
-    int voiceWaitTimeoutMs = 1000;
-
     //==============================================================================
     // Lifecycle.
     void initSynth();
 
-    // Rebuilds the voices: two for mono, `voiceCount` for poly. Gives up after 5 s when the voices
-    // do not fall silent. Returns true when the voices were replaced.
+    // Replaces the voices: two for mono, `voiceCount` for poly. The new voices are built first;
+    // then, under the voice lock, every old voice is halted and the sets are swapped in one step,
+    // so no note event is lost or dropped; the old voices are freed after the lock. Any thread but
+    // the audio one; never waits for the voices. Returns true (the voices were replaced).
     bool setPolyMode (bool mono, int voiceCount);
+    // Asks the first voice still sounding to halt at its next render; true when none sounds.
     bool isVoicesHalted();
+    // The layout VCECNT and KEYMDE ask for, by their whole-number values: replaced only when it
+    // differs from the current one (a host moving the count by a fraction changes nothing).
+    void updateVoiceLayout();
 
-    // The give-up time of setPolyMode and the clock it reads (tests may shorten both).
-    int polyModeTimeoutMs = 5000;
-    int lastPolyModePasses = 0; // loop passes the last rebuild needed
-    std::function<juce::uint32()> clockMs = [] { return juce::Time::getMillisecondCounter(); };
+    // The processor's work threads (see "Threads and lifetime" above).
+    quenrith::BackgroundWork& backgroundWork() noexcept { return work; }
 
     // Load state of a preset load.
     enum LoadState : int { Loading = 0, Idle = 1, Loaded = 2 };
@@ -196,7 +219,10 @@ public:
     juce::CriticalSection& getPresetLock() noexcept { return presetLock; }
 
     //==============================================================================
-    // Engine.
+    // Engine. The epoch and the reclaimer come first: the objects below hand their replaced data
+    // to them, so they must outlive them.
+    quenrith::AudioEpoch audioEpoch;
+    quenrith::Reclaimer reclaimer { audioEpoch };
     ZorvaneSynth synth;
     ModulationMatrix modMatrix;
     std::array<Oscillator, 6> oscillators; // 0, 1: LFO 1, LFO 2; 2..5: wave oscillators 1..4
@@ -233,24 +259,26 @@ public:
     std::array<std::atomic<bool>, 2> lfoSyncFlag {};
     std::array<std::atomic<double>, 2> lfoSyncedRate {};
 
-    // Delay settings derived from the delay parameters.
+    // Delay settings derived from the delay parameters (written by setParameter, and by the audio
+    // thread when the host tempo changes), and the effect variants; read by the editor and tests.
     struct DelaySettings
     {
-        double timeMs = 500.0;
-        double feedback = 0.5;
-        double mix = 0.0;
-        double lengthSamples = 0.0;
-        int type = 0;
-        double secondTimeMs = 0.0; // ping-pong copies of the time
+        std::atomic<double> timeMs { 500.0 };
+        std::atomic<double> feedback { 0.5 };
+        std::atomic<double> mix { 0.0 };
+        std::atomic<double> lengthSamples { 0.0 };
+        std::atomic<int> type { 0 };
+        std::atomic<double> secondTimeMs { 0.0 }; // ping-pong copies of the time
     };
     DelaySettings delaySettings;
-    int distortionType = 0;
-    int chorusVariant = 2;
-    int phaserVariant = 0;
+    std::atomic<int> distortionType { 0 };
+    std::atomic<int> chorusVariant { 2 };
+    std::atomic<int> phaserVariant { 0 };
 
-    // Effect ids as they appear in effectOrder (slot 0 runs first).
+    // Effect ids as they appear in effectOrder (slot 0 runs first); the order is handed to the
+    // audio thread whole.
     enum EffectId : int { kReverb = 0, kDelay, kChorus, kPhaser, kDistortion, kEqualiser, kNumEffects };
-    std::array<int, 6> effectOrder { { 0, 1, 2, 3, 4, 5 } };
+    ChainOrder effectOrder;
 
     // The arpeggiator; its per-sample step level is arpVelocityValues.
     Arp arp;
@@ -332,11 +360,28 @@ private:
     std::array<float, quenrith::kNumParameters> paramSnapshot {};
     EffectControls effectControls;
     void applyLfoWave (int lfo, float value);
-    void requestPolyMode (bool mono, int voiceCount);
-    int countActiveVoices();
     void createVoices (int count);
 
-    void noteAudioThread() noexcept;
+    // The dispatch of setParameter for the parameter's current value (no value is written): what
+    // each parameter's change needs beyond its stored value, decided once from its name.
+    void applyParameter (int index);
+    enum class ParamAction : juce::uint8
+    {
+        none, lfoWave, modAmount, modSource, modDestination, filterType, delayType, arpMode, distortionType,
+        chorusSelect, phaserSelect, delayTimes, lfoSync, lfoSyncSwitch, voiceLayout
+    };
+    struct ParamRoute
+    {
+        ParamAction action = ParamAction::none;
+        int arg = 0; // LFO (0, 1) or matrix slot
+    };
+    std::array<ParamRoute, quenrith::kNumParameters> paramRoutes {};
+    static ParamRoute routeFor (const juce::String& name, int index);
+    bool hasDispatch (int index) const noexcept { return paramRoutes[(size_t) index].action != ParamAction::none; }
+
+    // Stops every voice (no tail), lifts the pedals, empties the held-note list and the
+    // arpeggiator's keys: the end of a preset load.
+    void releasePlayingState();
 
     std::array<juce::AudioParameterFloat*, quenrith::kNumParameters> params {};
 
@@ -346,8 +391,22 @@ private:
     std::shared_ptr<const quenrith::DataList> dataList;
     juce::var presetDB { juce::Array<juce::var>() };
     void initWaveSlots();
+    // The database file: read (an empty array for anything unreadable) and written (skipped when
+    // unchanged); callers hold the AppFolderLock.
+    static juce::var readDatabaseFile();
+    static void writeDatabaseFile (const juce::String& text);
     int findParameterByName (const juce::String& name, int maxLength) const;
-    void waitForSilentVoices();
+
+    // Preset loading in three steps: reading the block (no side effects), building what takes
+    // long (waves, instruments) under no lock, and applying it all under the preset lock.
+    struct PresetContents;
+    struct PreparedSource;
+    PreparedSource prepareOscillatorSource (const juce::String& name, const juce::Array<float>& slotWave) const;
+    void applyOscillatorSource (int osc, const PreparedSource& source);
+    void readPresetBlock (const juce::MemoryBlock& block, PresetContents& contents) const;
+    void applyPresetContents (PresetContents& contents);
+    // One load at a time; held by a load from start to end, never by the audio thread or a save.
+    std::mutex loadLock;
 
     // Routes host and editor changes of a parameter into setParameter.
     class ParameterRouter;
@@ -365,9 +424,12 @@ private:
 
     juce::CriticalSection presetLock;
 
-    // Runs voice-layout rebuilds off the message thread while an editor is open.
-    juce::ThreadPool layoutJobs { 1 };
-    double currentSampleRate = 44100.0;
+    // The layout the voices have now (written under presetLock).
+    bool layoutMono = false;
+    int layoutVoices = 8;
+
+    // Set by prepareToPlay; read by the audio thread and by parameter changes on any thread.
+    std::atomic<double> currentSampleRate { 44100.0 };
     juce::AudioPlayHead::CurrentPositionInfo positionInfo, lastPositionInfo;
     juce::MidiBuffer localMidi;
     std::array<juce::LinearSmoothedValue<float>, 2> meterSmoothers;
@@ -380,6 +442,11 @@ private:
     void readTempo();
     void takeMidi (juce::MidiBuffer& incoming);
     void updateMeters (float left, float right);
+
+    // Work threads: deferred parameter changes and freeing replaced objects (ids of their triggers).
+    // Last, though the destructor stops it before anything else goes.
+    quenrith::BackgroundWork work { "Quenrith work" };
+    int collectTrigger = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvaneV2AudioProcessor)
 };

@@ -36,16 +36,33 @@ void ZorvaneV2AudioProcessor::readTempo()
     hostBpm = bpm;
 }
 
+namespace
+{
+// What must reach the keys and pedals even while a load runs: a release, a pedal or an
+// all-notes-off dropped then would leave a note or the arpeggiator hanging afterwards.
+bool releasesSomething (const juce::MidiMessage& msg) noexcept
+{
+    return msg.isNoteOff (true) || msg.isSustainPedalOn() || msg.isSustainPedalOff() || msg.isSostenutoPedalOn()
+           || msg.isSostenutoPedalOff() || msg.isAllNotesOff() || msg.isAllSoundOff();
+}
+} // namespace
+
 void ZorvaneV2AudioProcessor::takeMidi (juce::MidiBuffer& incoming)
 {
     localMidi.clear();
-    if (loadState.load() != Idle || incoming.isEmpty())
+    if (incoming.isEmpty())
         return;
 
+    // While a load runs (or an open editor has not yet refreshed after one) new notes and
+    // controllers wait; releases pass.
+    const bool idle = loadState.load() == Idle;
     const float k = paramValue (Param::VELCURVE);
     for (const auto meta : incoming)
     {
         const auto msg = meta.getMessage();
+        if (! idle && ! releasesSomething (msg))
+            continue;
+
         if (msg.isNoteOn())
         {
             const int v = applyVelocityCurve (msg.getVelocity(), k);
@@ -112,7 +129,7 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
         effectOn[id] = switchOn (paramValue (fxActiveParam (kEffectSwitch[id])));
     effectOn[kReverb] = effectOn[kReverb] && wholeValue (paramValue (Param::REVSEL)) < kReverbSelectLimit;
 
-    std::array<int, 6> order = effectOrder;
+    const auto order = effectOrder.load();
     const auto sleepLimit = (juce::int64) (2.0 * currentSampleRate);
 
     auto* left = buffer.getWritePointer (0);
@@ -173,7 +190,8 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
 void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    noteAudioThread();
+    // Objects replaced while this block runs stay alive until it ends (engine/HandOver.h).
+    audioEpoch.beginBlock();
 
     const int numSamples = buffer.getNumSamples();
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
@@ -225,24 +243,32 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         updateLfoSync (1, false);
     }
 
-    if (! synthSuspended.load())
     {
+        // The voice lock also covers the global pass: the voices' note starts and stops drive the
+        // processor-level envelopes it runs, and other threads stop voices under this lock.
         const juce::ScopedLock sl (synth.lock);
-        // Settings changed while nothing sounded (a preset, a state, a host or the editor)
-        // apply from the first sample of the next note, not through a ramp from the old ones.
-        if (! synth.anyVoiceActive())
-            seedVoiceRamps();
-        synth.renderNextBlock (buffer, midi, 0, numSamples);
+        if (! synthSuspended.load())
+        {
+            // Settings changed while nothing sounded (a preset, a state, a host or the editor)
+            // apply from the first sample of the next note, not through a ramp from the old ones.
+            if (! synth.anyVoiceActive())
+                seedVoiceRamps();
+            synth.renderNextBlock (buffer, midi, 0, numSamples);
+        }
+
+        // Hand each MIDI buffer its own storage back (localMidi keeps its reserved room), both empty.
+        midi.swapWith (localMidi);
+        midi.clear();
+        localMidi.clear();
+
+        // The chain is stereo: it works on channels 0 and 1.
+        if (buffer.getNumChannels() >= 2)
+            runGlobalPass (buffer, numSamples);
     }
 
-    // Hand each MIDI buffer its own storage back (localMidi keeps its reserved room), both empty.
-    midi.swapWith (localMidi);
-    midi.clear();
-    localMidi.clear();
-
-    // The chain is stereo: it works on channels 0 and 1.
-    if (buffer.getNumChannels() >= 2)
-        runGlobalPass (buffer, numSamples);
-
     lastPositionInfo = positionInfo;
+
+    audioEpoch.endBlock();
+    if (reclaimer.hasPending())
+        work.trigger (collectTrigger);
 }

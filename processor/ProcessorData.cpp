@@ -156,47 +156,39 @@ std::shared_ptr<const DataList> ZorvaneV2AudioProcessor::getDataList() const
 
 void ZorvaneV2AudioProcessor::loadDataList()
 {
-    const juce::ScopedLock sl (dataLock);
+    // The walk and the listing's bytes first, under no lock.
     auto list = std::make_shared<DataList>();
-
+    juce::MemoryOutputStream records (kListingBufferBytes);
     const auto directory = getDataDir();
-    const auto listing = listingFile();
-    listing.deleteFile();
-
-    if (listing.exists())
+    const juce::File dir (directory);
+    if (juce::File::isAbsolutePath (directory) && dir.isDirectory())
     {
-        // The listing could not be replaced: fall back to what it holds.
-        juce::FileInputStream in (listing);
-        if (in.openedOk())
-            *list = readListing (in);
-    }
-    else
-    {
-        juce::FileOutputStream out (listing, kListingBufferBytes);
-        const juce::File dir (directory);
-
-        if (juce::File::isAbsolutePath (directory) && dir.isDirectory())
+        for (const auto& item : juce::RangedDirectoryIterator (dir, true, "*", juce::File::findFiles,
+                                                               juce::File::FollowSymlinks::noCycles))
         {
-            for (const auto& item : juce::RangedDirectoryIterator (dir, true, "*", juce::File::findFiles,
-                                                                   juce::File::FollowSymlinks::noCycles))
-            {
-                const auto file = item.getFile();
-                auto entry = makeDataListEntry (file);
-                list->add (entry);
-
-                if (out.openedOk())
-                {
-                    const auto record = listingRecord (entry);
-                    out.write (record.toRawUTF8(), record.getNumBytesAsUTF8());
-                    out.writeByte (0);
-                }
-            }
+            auto entry = makeDataListEntry (item.getFile());
+            const auto record = listingRecord (entry);
+            records.write (record.toRawUTF8(), record.getNumBytesAsUTF8());
+            records.writeByte (0);
+            list->add (std::move (entry));
         }
-        out.flush();
+    }
+
+    // Every instance, in every process, writes the same listing for the same directory: it is
+    // rewritten only when the directory changed, whole, and one instance at a time.
+    {
+        const AppFolderLock folder;
+        const auto listing = listingFile();
+        juce::MemoryBlock current;
+        const bool same = listing.existsAsFile() && listing.getSize() == (juce::int64) records.getDataSize()
+                          && listing.loadFileAsData (current) && current.matches (records.getData(), records.getDataSize());
+        if (! same)
+            replaceFileAtomically (listing, records.getData(), records.getDataSize());
     }
 
     DataListComparer comparer;
     list->sort (comparer, false);
+    const juce::ScopedLock sl (dataLock);
     std::atomic_store (&dataList, std::shared_ptr<const DataList> (std::move (list)));
 }
 
@@ -213,24 +205,40 @@ juce::StringArray ZorvaneV2AudioProcessor::getPresets() const
 //==============================================================================
 void ZorvaneV2AudioProcessor::createPresetDB (const juce::String& text)
 {
+    const AppFolderLock folder;
+    writeDatabaseFile (text);
+}
+
+void ZorvaneV2AudioProcessor::writeDatabaseFile (const juce::String& text)
+{
+    // As the framework's text writer stores it: every line ends in "\r\n".
+    const auto stored = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
     const auto file = databaseFile();
-    file.deleteFile();
-    if (file.create().wasOk())
-        file.replaceWithText (text, false, false, "\r\n");
+    juce::MemoryBlock current;
+    if (file.existsAsFile() && file.loadFileAsData (current)
+        && current.matches (stored.toRawUTF8(), stored.getNumBytesAsUTF8()))
+        return; // unchanged: no rewrite
+    replaceFileAtomically (file, stored.toRawUTF8(), stored.getNumBytesAsUTF8());
+}
+
+juce::var ZorvaneV2AudioProcessor::readDatabaseFile()
+{
+    juce::MemoryBlock bytes;
+    databaseFile().loadFileAsData (bytes);
+    return parsePresetDatabase (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize()));
 }
 
 void ZorvaneV2AudioProcessor::registerPresets()
 {
-    const juce::ScopedLock sl (dataLock);
-    const auto file = databaseFile();
     const auto presets = getPresets();
+    // Read, merged and written back as one step among all instances: none loses another's tags.
+    const AppFolderLock folder;
+    const juce::ScopedLock sl (dataLock);
 
-    if (file.existsAsFile())
+    if (databaseFile().existsAsFile())
     {
         // Anything but a JSON array (a damaged or hand-edited file) counts as an empty database.
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        presetDB = parsePresetDatabase (textFromBytes (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+        presetDB = readDatabaseFile();
 
         if (presets.isEmpty())
             return;
@@ -255,7 +263,7 @@ void ZorvaneV2AudioProcessor::registerPresets()
             presetDB.append (makeDbEntry (juce::File (path).getFileNameWithoutExtension()));
     }
 
-    createPresetDB (juce::JSON::toString (presetDB, false));
+    writeDatabaseFile (juce::JSON::toString (presetDB, false));
 }
 
 juce::StringArray ZorvaneV2AudioProcessor::getPresetTags (const juce::String& name) const
@@ -273,7 +281,15 @@ juce::StringArray ZorvaneV2AudioProcessor::getPresetTags (const juce::String& na
 void ZorvaneV2AudioProcessor::setPresetTags (juce::String target, juce::String tags, bool targetIsCategory,
                                              juce::String tagToRemove)
 {
+    const auto presets = getPresets();
+    const AppFolderLock folder;
     const juce::ScopedLock sl (dataLock);
+
+    // The file is what every instance shares: edits made meanwhile by another instance are the
+    // base of this one (a missing or unreadable file leaves the database held here).
+    if (databaseFile().existsAsFile())
+        if (auto onDisk = readDatabaseFile(); onDisk.size() > 0 || presetDB.size() == 0)
+            presetDB = onDisk;
 
     if (! targetIsCategory)
     {
@@ -289,7 +305,7 @@ void ZorvaneV2AudioProcessor::setPresetTags (juce::String target, juce::String t
     }
     else
     {
-        for (const auto& path : getPresets())
+        for (const auto& path : presets)
         {
             const juce::File file (path);
             if (! file.getParentDirectory().getFileName().equalsIgnoreCase (target))
@@ -299,7 +315,7 @@ void ZorvaneV2AudioProcessor::setPresetTags (juce::String target, juce::String t
         }
     }
 
-    createPresetDB (juce::JSON::toString (presetDB, false));
+    writeDatabaseFile (juce::JSON::toString (presetDB, false));
 }
 
 juce::var ZorvaneV2AudioProcessor::getPresetDB() const

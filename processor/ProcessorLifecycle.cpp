@@ -14,6 +14,13 @@ ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // Replaced waves, instruments and routings wait in the reclaimer until no block reads them; a
+    // block that leaves some behind has the work thread collect them.
+    for (auto& osc : oscillators)
+        osc.setReclaimer (&reclaimer);
+    modMatrix.setReclaimer (&reclaimer);
+    collectTrigger = work.addTrigger ([this] { reclaimer.collect(); });
+
     modMatrix.clearAll();
     for (auto& l : outputLevel)
         l = -100.0f;
@@ -25,10 +32,12 @@ ZorvaneV2AudioProcessor::ZorvaneV2AudioProcessor()
 
 ZorvaneV2AudioProcessor::~ZorvaneV2AudioProcessor()
 {
-    // A rebuild still draining gives up within its own time limit.
-    layoutJobs.removeAllJobs (false, polyModeTimeoutMs + 1000);
-    const juce::ScopedLock sl (presetLock);
+    // First of all: no deferred change, collection or background job of ours runs after this.
+    work.stop();
+    // Then the host notifications, which the framework's message thread may be delivering.
+    announcer->shutdown();
     synth.clearVoices();
+    reclaimer.collect();
 }
 
 void ZorvaneV2AudioProcessor::initSynth()
@@ -91,7 +100,8 @@ juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
 void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    synth.setCurrentPlaybackSampleRate (currentSampleRate);
+    const double rate = currentSampleRate;
+    synth.setCurrentPlaybackSampleRate (rate);
 
     const int rampLength = (int) std::floor (0.01 * currentSampleRate);
     for (auto& s : effectSmoothers)
@@ -113,12 +123,12 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
         arpVelocityValues.resize (blockLength, 0.0);
 
     for (auto& e : envelopes)
-        e.setSampleRate (currentSampleRate);
+        e.setSampleRate (rate);
     for (int lfo = 0; lfo < 2; ++lfo)
-        oscillators[(size_t) lfo].setSampleRate (currentSampleRate);
+        oscillators[(size_t) lfo].setSampleRate (rate);
 
     snapshotParameters();
-    effects.prepare (currentSampleRate, samplesPerBlock, &effectControls);
+    effects.prepare (rate, samplesPerBlock, &effectControls);
 
     // The first block always counts as a tempo change, so synced times follow the host at once.
     lastPositionInfo.bpm = 0.0;
@@ -150,21 +160,10 @@ void ZorvaneV2AudioProcessor::seedVoiceRamps() noexcept
 }
 
 //==============================================================================
-int ZorvaneV2AudioProcessor::countActiveVoices()
-{
-    const juce::ScopedLock sl (synth.lock);
-    int active = 0;
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        if (synth.getVoice (i)->isVoiceActive())
-            ++active;
-    return active;
-}
-
 bool ZorvaneV2AudioProcessor::isVoicesHalted()
 {
     const juce::ScopedLock sl (synth.lock);
-    const int n = juce::jmin (8, synth.getNumVoices());
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < synth.getNumVoices(); ++i)
     {
         if (auto* v = dynamic_cast<ZorVoiceBase*> (synth.getVoice (i)); v != nullptr && v->sounding.load())
         {
@@ -176,61 +175,59 @@ bool ZorvaneV2AudioProcessor::isVoicesHalted()
     return true;
 }
 
-void ZorvaneV2AudioProcessor::requestPolyMode (bool mono, int voiceCount)
+void ZorvaneV2AudioProcessor::updateVoiceLayout()
 {
-    if (editorOpen.load())
-    {
-        // Draining voices can take a while; keep the message thread free.
-        // A pool thread the processor owns, so the job can never outlive it (a self-deleting
-        // launched thread can also free its own lock while its starter still holds it).
-        layoutJobs.addJob ([this, mono, voiceCount] { setPolyMode (mono, voiceCount); });
-        return;
-    }
-    setPolyMode (mono, voiceCount);
+    const juce::ScopedLock pl (presetLock);
+    const bool mono = switchOn (paramValue (Param::KEYMDE));
+    const int count = mono ? 2 : juce::jmax (0, wholeValue (paramValue (Param::VCECNT)));
+    if (mono != layoutMono || count != layoutVoices)
+        setPolyMode (mono, count);
 }
 
 bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
 {
     const juce::ScopedLock pl (presetLock);
-    synth.rebuilding = true;
-    const auto start = clockMs();
-    lastPolyModePasses = 0;
+    const int count = mono ? 2 : juce::jmax (0, voiceCount);
 
-    for (;;)
-    {
-        ++lastPolyModePasses;
-        synth.clearPedals();
-        const bool halted = isVoicesHalted();
-        const int active = countActiveVoices();
-        if (halted && active == 0)
-            break;
-        if ((int) (clockMs() - start) > polyModeTimeoutMs)
-            break;
-        juce::Thread::sleep (1);
-    }
+    // Built before the voice lock is taken, so rendering waits only for the swap.
+    juce::OwnedArray<juce::SynthesiserVoice> voices;
+    voices.ensureStorageAllocated (count);
+    for (int i = 0; i < count; ++i)
+        voices.add (new ZorVoice (*this));
 
     {
         const juce::ScopedLock sl (synth.lock);
-        int active = 0;
         for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (synth.getVoice (i)->isVoiceActive())
-                ++active;
-
-        if (active > 0)
-        {
-            synth.rebuilding = false;
-            return false;
-        }
-
-        synth.clearVoices();
-        createVoices (mono ? 2 : juce::jmax (0, voiceCount));
-        synth.setCurrentPlaybackSampleRate (currentSampleRate);
+            if (auto* v = synth.getVoice (i); v->isVoiceActive())
+                v->stopNote (0.0f, false);
+        for (auto* v : voices)
+            v->setCurrentPlaybackSampleRate (synth.getSampleRate());
+        synth.swapVoices (voices);
         synth.clearHeldNotes();
         synth.setKeyboardMode (mono ? 1 : 0);
     }
-
-    synth.rebuilding = false;
+    layoutMono = mono;
+    layoutVoices = count;
+    voices.clear (true); // the old voices, freed off the audio thread after the lock
     return true;
+}
+
+void ZorvaneV2AudioProcessor::releasePlayingState()
+{
+    {
+        const juce::ScopedLock sl (synth.lock);
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (auto* v = synth.getVoice (i); v->isVoiceActive())
+                v->stopNote (0.0f, false);
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            synth.handleSustainPedal (channel, false);
+            synth.handleSostenutoPedal (channel, false);
+        }
+        synth.clearPedals();
+        synth.clearHeldNotes();
+    }
+    arp.resetPlayback();
 }
 
 //==============================================================================

@@ -61,11 +61,6 @@ private:
 };
 } // namespace
 
-void ZorvaneV2AudioProcessor::noteAudioThread() noexcept
-{
-    router->audioThread = juce::Thread::getCurrentThreadId();
-}
-
 //==============================================================================
 void ZorvaneV2AudioProcessor::createParameters()
 {
@@ -81,6 +76,38 @@ void ZorvaneV2AudioProcessor::createParameters()
         if (table[(size_t) i].skew != 1.0f)
             p->range.skew = table[(size_t) i].skew;
         params[(size_t) i] = p;
+        paramRoutes[(size_t) i] = routeFor (p->getName (64), i);
+    }
+}
+
+// setParameter recognises parameters by name, then by identity; the outcome depends on nothing
+// else, so it is decided once here and the dispatch itself compares no text.
+ZorvaneV2AudioProcessor::ParamRoute ZorvaneV2AudioProcessor::routeFor (const juce::String& name, int index)
+{
+    auto slotOf = [&name] (const char* code) { return name.replace (code, "").getIntValue(); };
+
+    if (name == "LFO1WAVE") return { ParamAction::lfoWave, 0 };
+    if (name == "LFO2WAVE") return { ParamAction::lfoWave, 1 };
+    if (name.contains ("MODR")) return { ParamAction::modAmount, slotOf ("MODR") };
+    if (name.contains ("MODSRC")) return { ParamAction::modSource, slotOf ("MODSRC") };
+    if (name.contains ("MODDST")) return { ParamAction::modDestination, slotOf ("MODDST") };
+
+    switch (index)
+    {
+        case Param::FILTYP: return { ParamAction::filterType, 0 };
+        case Param::DELAYSEL: return { ParamAction::delayType, 0 };
+        case Param::ARPMODE: return { ParamAction::arpMode, 0 };
+        case Param::DISTSEL: return { ParamAction::distortionType, 0 };
+        case Param::CHRSEL: return { ParamAction::chorusSelect, 0 };
+        case Param::PHRSEL: return { ParamAction::phaserSelect, 0 };
+        case Param::DELAYFB: case Param::DELAYMIX: case Param::DELAYTIME: case Param::DELAYSYNC:
+            return { ParamAction::delayTimes, 0 };
+        case Param::LFO1SYN: return { ParamAction::lfoSyncSwitch, 0 };
+        case Param::LFO1SPD: return { ParamAction::lfoSync, 0 };
+        case Param::LFO2SYN: return { ParamAction::lfoSyncSwitch, 1 };
+        case Param::LFO2SPD: return { ParamAction::lfoSync, 1 };
+        case Param::VCECNT: case Param::KEYMDE: return { ParamAction::voiceLayout, 0 };
+        default: return {};
     }
 }
 
@@ -118,96 +145,98 @@ void ZorvaneV2AudioProcessor::setParameter (int index, float normalisedValue)
         return;
 
     ++setParameterDepth;
+    static_cast<juce::AudioProcessorParameter*> (params[(size_t) index])->setValue (normalisedValue);
+    applyParameter (index);
+    --setParameterDepth;
+}
+
+void ZorvaneV2AudioProcessor::applyParameter (int index)
+{
+    const auto route = paramRoutes[(size_t) index];
+    if (route.action == ParamAction::none)
+        return;
+
+    const juce::ScopedLock pl (presetLock);
+    ++setParameterDepth;
     auto* param = params[(size_t) index];
-    static_cast<juce::AudioProcessorParameter*> (param)->setValue (normalisedValue);
-
-    const juce::String& name = param->getName (64);
     const float value = param->get();
+    const int slot = route.arg;
+    const bool validSlot = slot >= 0 && slot < ModulationMatrix::kNumSlots;
 
-    if (name == "LFO1WAVE")
-        applyLfoWave (0, value);
-    else if (name == "LFO2WAVE")
-        applyLfoWave (1, value);
-    else if (name.contains ("MODR"))
+    switch (route.action)
     {
-        const int slot = name.replace ("MODR", "").getIntValue();
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].amount = value;
-    }
-    else if (name.contains ("MODSRC"))
-    {
-        const int slot = name.replace ("MODSRC", "").getIntValue();
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].source = matrixSourceOf (value);
-    }
-    else if (name.contains ("MODDST"))
-    {
-        const int slot = name.replace ("MODDST", "").getIntValue();
-        if (slot >= 0 && slot < ModulationMatrix::kNumSlots)
-            modMatrix.slots[(size_t) slot].destination = matrixDestinationOf (value);
-        modMatrix.clearDestinations();
-    }
-    else if (index == Param::FILTYP)
-    {
-        // Only whole types exist; the host hears of the write-back from the message thread.
-        const float whole = (float) wholeValue (value);
-        if (std::abs (value - whole) > 1.0e-3f)
+        case ParamAction::lfoWave:
+            applyLfoWave (route.arg, value);
+            break;
+        case ParamAction::modAmount:
+            if (validSlot)
+                modMatrix.edit ([slot, value] (ModulationMatrix::Routing& r) { r[(size_t) slot].amount = value; });
+            break;
+        case ParamAction::modSource:
+            if (validSlot)
+            {
+                const int v = matrixSourceOf (value);
+                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].source = v; });
+            }
+            break;
+        case ParamAction::modDestination:
+            // The matrix clears every destination value when it takes a new routing.
+            if (validSlot)
+                {
+                const int v = matrixDestinationOf (value);
+                modMatrix.edit ([slot, v] (ModulationMatrix::Routing& r) { r[(size_t) slot].destination = v; });
+            }
+            break;
+        case ParamAction::filterType:
         {
-            static_cast<juce::AudioProcessorParameter*> (param)->setValue (param->convertTo0to1 (whole));
-            announceToHost (index);
+            // Only whole types exist; the host hears of the write-back from the message thread.
+            const float whole = (float) wholeValue (value);
+            if (std::abs (value - whole) > 1.0e-3f)
+            {
+                static_cast<juce::AudioProcessorParameter*> (param)->setValue (param->convertTo0to1 (whole));
+                announceToHost (index);
+            }
+            break;
         }
+        case ParamAction::delayType:
+            delaySettings.type = wholeValue (value);
+            break;
+        case ParamAction::arpMode:
+            // As the editor's mode selector does: hosts and preset loads move the engine too.
+            arp.mode = wholeValue (value);
+            break;
+        case ParamAction::distortionType:
+            distortionType = wholeValue (value);
+            break;
+        case ParamAction::chorusSelect:
+        {
+            const int v = wholeValue (value);
+            if (v == 0) chorusVariant = 2;
+            else if (v == 1) chorusVariant = 0;
+            else if (v == 2) chorusVariant = 1;
+            break;
+        }
+        case ParamAction::phaserSelect:
+        {
+            const int v = wholeValue (value);
+            if (v == 0) phaserVariant = 0;
+            else if (v == 1) phaserVariant = 3;
+            else if (v == 2) phaserVariant = 1;
+            break;
+        }
+        case ParamAction::delayTimes:
+            updateDelaySettings();
+            break;
+        case ParamAction::lfoSync:
+        case ParamAction::lfoSyncSwitch:
+            updateLfoSync (route.arg, route.action == ParamAction::lfoSyncSwitch);
+            break;
+        case ParamAction::voiceLayout:
+            updateVoiceLayout();
+            break;
+        case ParamAction::none:
+            break;
     }
-    else if (index == Param::DELAYSEL)
-    {
-        delaySettings.type = wholeValue (value);
-    }
-    else if (index == Param::ARPMODE)
-    {
-        // As the editor's mode selector does: hosts and preset loads move the engine too.
-        arp.mode = wholeValue (value);
-    }
-    else if (index == Param::DISTSEL)
-    {
-        distortionType = wholeValue (value);
-    }
-    else if (index == Param::CHRSEL)
-    {
-        const int v = wholeValue (value);
-        if (v == 0) chorusVariant = 2;
-        else if (v == 1) chorusVariant = 0;
-        else if (v == 2) chorusVariant = 1;
-    }
-    else if (index == Param::PHRSEL)
-    {
-        const int v = wholeValue (value);
-        if (v == 0) phaserVariant = 0;
-        else if (v == 1) phaserVariant = 3;
-        else if (v == 2) phaserVariant = 1;
-    }
-    else if (index == Param::DELAYFB || index == Param::DELAYMIX || index == Param::DELAYTIME || index == Param::DELAYSYNC)
-    {
-        updateDelaySettings();
-    }
-    else if (index == Param::LFO1SYN || index == Param::LFO1SPD)
-    {
-        updateLfoSync (0, index == Param::LFO1SYN);
-    }
-    else if (index == Param::LFO2SYN || index == Param::LFO2SPD)
-    {
-        updateLfoSync (1, index == Param::LFO2SYN);
-    }
-    else if (index == Param::VCECNT)
-    {
-        requestPolyMode (false, wholeValue (value));
-    }
-    else if (index == Param::KEYMDE)
-    {
-        if (switchOn (value))
-            requestPolyMode (true, 1);
-        else
-            requestPolyMode (false, wholeValue (paramValue (Param::VCECNT)));
-    }
-
     --setParameterDepth;
 }
 
@@ -222,21 +251,15 @@ void ZorvaneV2AudioProcessor::setParameterSilently (int index, float normalisedV
 
 void ZorvaneV2AudioProcessor::applyLfoWave (int lfo, float value)
 {
+    // The LFO plays its old shape until the new one is complete, never silence in between. (The
+    // noise filter depends only on the rate, which setSampleRate keeps it in step with.)
     auto& osc = oscillators[(size_t) lfo];
-    osc.setActive (false);
     osc.unloadSample();
 
     if (const int shape = wholeValue (value); shape < 4)
-    {
         osc.setBasicWave (shape);
-        osc.updateNoiseFilter();
-    }
     else
-    {
         osc.loadArray (getWave (10014 + lfo), false);
-    }
-
-    osc.setActive (true);
 }
 
 void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
@@ -257,7 +280,7 @@ void ZorvaneV2AudioProcessor::updateLfoSync (int lfo, bool changedSyncSwitch)
     const int division = juce::jlimit (0, divisions.size() - 1, (int) ((float) (divisions.size() - 1) * s));
     const double ms = calcSync (divisions[division]);
     double rate = ms > 0.0 ? 1000.0 / ms : 0.0;
-    rate = juce::jlimit (0.0, currentSampleRate * 0.5, rate);
+    rate = juce::jlimit (0.0, currentSampleRate.load() * 0.5, rate);
     lfoSyncedRate[(size_t) lfo] = rate;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 using namespace quenrith;
 
@@ -134,7 +135,7 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
             out.writeDouble (i < wave.size() ? wave.getUnchecked (i) : 0.0);
     }
 
-    for (int id : effectOrder)
+    for (int id : effectOrder.load())
         out.writeInt (id);
 
     const auto& steps = arp.getSteps();
@@ -184,201 +185,335 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
 }
 
 //==============================================================================
-void ZorvaneV2AudioProcessor::applyOscillatorSource (int oscIndex)
+// What a preset block holds, read without applying anything, and the oscillator sources built
+// from it: a load does all its slow work (files, band-limiting) before it takes any lock.
+struct ZorvaneV2AudioProcessor::PreparedSource
 {
-    if (oscIndex < 0 || oscIndex >= 4)
-        return;
+    enum Kind { unloadOnly, basic, wavetable, instrument };
+    Kind kind = unloadOnly;
+    int basicWave = 0;
+    std::shared_ptr<const CycleOsc::Tables> tables;
+    std::shared_ptr<const SFLoader::Instrument> sample;
+};
 
-    auto& osc = oscillators[(size_t) (2 + oscIndex)];
-    const auto name = oscWaveNames[(size_t) oscIndex];
+struct ZorvaneV2AudioProcessor::PresetContents
+{
+    bool valid = false;
+    std::array<juce::String, 4> waveNames;
+    std::array<juce::Array<float>, kNumWaveSlots> waves;
+    ChainOrder::Ids order {};
+    std::array<arp_note, kNumStoredArpSteps> steps {};
+    juce::Array<arp_note> clip;
+    std::vector<std::pair<juce::String, float>> parameters; // stored name, value 0..1
+    std::optional<juce::String> name;
+    std::optional<std::array<UnisonCopy, 4>> unison;
+    std::optional<std::array<int, kNumPageSelections>> pages;
+    std::optional<std::pair<int, int>> quality; // ROM, wave
+    std::array<PreparedSource, 4> sources;
+};
 
-    osc.unloadSample();
-    samplePlayer (osc).Unload();
-
+ZorvaneV2AudioProcessor::PreparedSource
+ZorvaneV2AudioProcessor::prepareOscillatorSource (const juce::String& name, const juce::Array<float>& slotWave) const
+{
+    PreparedSource source;
     if (! name.containsAnyOf ("/\\."))
     {
         for (const auto& w : kBuiltInWaves)
         {
             if (name.equalsIgnoreCase (w.name))
             {
-                osc.setBasicWave (w.index);
-                return;
+                source.kind = PreparedSource::basic;
+                source.basicWave = w.index;
+                return source;
             }
         }
         if (name.equalsIgnoreCase ("custom wavetable"))
-            osc.loadArray (getWave (kFirstWaveSlot + oscIndex), true);
-        return;
+        {
+            juce::Array<double> wave;
+            wave.ensureStorageAllocated (slotWave.size());
+            for (float v : slotWave)
+                wave.add ((double) v);
+            source.kind = PreparedSource::wavetable;
+            source.tables = CycleOsc::build (wave, true);
+        }
+        return source;
     }
 
     const int dot = name.lastIndexOfChar ('.');
     if (dot <= 0)
-        return;
+        return source;
 
     const auto extension = name.substring (dot);
     if (extension == ".zvw")
     {
-        osc.loadArray (getWave (name), true);
+        source.kind = PreparedSource::wavetable;
+        source.tables = CycleOsc::build (getWave (name), true);
     }
     else if (extension == ".zi2")
     {
         const auto file = findDataFile (name);
         if (file.getFullPathName().isNotEmpty())
         {
-            auto& player = samplePlayer (osc);
-            const juce::ScopedLock sl (player.lock);
-            osc.loadSample (file.getFullPathName());
-            player.interpolation = romQuality.load();
+            source.sample = SFLoader::read (file.getFullPathName());
+            if (source.sample != nullptr)
+                source.kind = PreparedSource::instrument;
         }
     }
+    return source;
+}
+
+void ZorvaneV2AudioProcessor::applyOscillatorSource (int oscIndex, const PreparedSource& source)
+{
+    auto& osc = oscillators[(size_t) (2 + oscIndex)];
+    osc.unloadSample();
+    switch (source.kind)
+    {
+        case PreparedSource::basic: osc.setBasicWave (source.basicWave); break;
+        case PreparedSource::wavetable: osc.setWaveTables (source.tables); break;
+        case PreparedSource::instrument:
+            samplePlayer (osc).interpolation = romQuality.load();
+            osc.setInstrument (source.sample);
+            break;
+        case PreparedSource::unloadOnly: break;
+    }
+}
+
+void ZorvaneV2AudioProcessor::applyOscillatorSource (int oscIndex)
+{
+    if (oscIndex < 0 || oscIndex >= 4)
+        return;
+
+    juce::Array<float> slot;
+    for (double v : getWave (kFirstWaveSlot + oscIndex))
+        slot.add ((float) v);
+    const auto source = prepareOscillatorSource (oscWaveNames[(size_t) oscIndex], slot);
+    const juce::ScopedLock pl (presetLock);
+    applyOscillatorSource (oscIndex, source);
+}
+
+//==============================================================================
+void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, PresetContents& c) const
+{
+    juce::MemoryInputStream in (block, false);
+    if (! readNulTerminatedText (in).equalsIgnoreCase (kMagic))
+        return;
+    c.valid = true;
+
+    for (auto& name : c.waveNames)
+        name = readNulTerminatedText (in);
+
+    for (auto& wave : c.waves)
+    {
+        wave.ensureStorageAllocated (kWaveSlotLength);
+        for (int i = 0; i < kWaveSlotLength; ++i)
+            wave.add (sanitiseWaveSample (in.readDouble()));
+    }
+
+    // Short reads from here on yield 0.
+    for (auto& id : c.order)
+        id = in.readInt();
+
+    for (auto& step : c.steps)
+    {
+        step.octave = in.readInt();
+        step.semitone = in.readInt();
+        step.velocity = (float) (in.readInt() / 127.0);
+        step.gate = (float) (in.readInt() / 100.0);
+        step.stepOn = in.readInt() != 0;
+    }
+
+    // The count is untrusted: never more events than the remaining bytes can hold.
+    const int storedCount = in.readInt();
+    const auto fit = in.getNumBytesRemaining() / kEventBytes;
+    const int count = (int) juce::jlimit ((juce::int64) 0, fit, (juce::int64) storedCount);
+    c.clip.ensureStorageAllocated (count);
+    for (int i = 0; i < count; ++i)
+    {
+        arp_note e;
+        e.playing = in.readInt() != 0;
+        e.note = in.readInt();
+        e.position = in.readInt();
+        e.ticksPerQuarter = in.readInt();
+        e.velocity = (float) (in.readInt() / 127.0);
+        c.clip.add (e);
+    }
+
+    // One record per parameter the processor has, whatever was stored.
+    c.parameters.reserve ((size_t) kNumParameters);
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        in.readInt(); // name length
+        auto name = readNulTerminatedText (in);
+        in.readInt(); // stored index
+        const float value = in.readFloat();
+        if (std::isfinite (value))
+            c.parameters.emplace_back (std::move (name), juce::jlimit (0.0f, 1.0f, value));
+    }
+
+    if (hasBytes (in))
+        c.name = readNulTerminatedText (in);
+
+    if (hasBytes (in))
+    {
+        std::array<UnisonCopy, 4> copies;
+        for (auto& u : copies)
+        {
+            u.mode = in.readInt();
+            u.voices = in.readInt();
+            u.width = in.readFloat();
+            u.mix = in.readFloat();
+        }
+        c.unison = copies;
+    }
+
+    if (hasBytes (in))
+    {
+        std::array<int, kNumPageSelections> pages {};
+        for (auto& page : pages)
+            page = in.readInt();
+        c.pages = pages;
+    }
+
+    if (hasBytes (in))
+    {
+        const int rom = in.readInt();
+        c.quality = std::make_pair (rom, in.readInt());
+    }
+}
+
+void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
+{
+    const ModulationMatrix::ScopedBatch oneRouting (modMatrix);
+
+    oscWaveNames = c.waveNames;
+    for (int slot = 0; slot < kNumWaveSlots; ++slot)
+        setWaveSamples (kFirstWaveSlot + slot, c.waves[(size_t) slot]);
+
+    effectOrder = c.order;
+
+    auto steps = arp.getSteps();
+    for (int s = 0; s < kNumStoredArpSteps; ++s)
+    {
+        auto& step = steps[(size_t) s];
+        const auto& stored = c.steps[(size_t) s];
+        step.octave = stored.octave;
+        step.semitone = stored.semitone;
+        step.velocity = stored.velocity;
+        step.gate = stored.gate;
+        step.stepOn = stored.stepOn;
+    }
+    arp.setSteps (steps);
+    arp.setClip (c.clip);
+
+    for (const auto& [name, v] : c.parameters)
+    {
+        if (name == "VCECNT" || name == "KEYMDE")
+            setParameterSilently (findParameterByName (name, kSpecialNameLimit), v);
+        else if (const int index = findParameterByName (name, kNameLimit); index >= 0)
+            setParameter (index, v);
+    }
+
+    if (c.name)
+        presetName = *c.name;
+
+    if (c.unison)
+    {
+        unisonCopies = *c.unison;
+        for (int osc = 0; osc < 4; ++osc)
+        {
+            const auto& u = unisonCopies[(size_t) osc];
+            // The host hears of these with the other loaded values, at the end.
+            auto setPlain = [this] (int index, float plain)
+            {
+                setParameter (index, params[(size_t) index]->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
+            };
+            // The copies hold the whole numbers the engine uses; a parameter that already
+            // reads as them keeps its stored position, so a state reproduces itself.
+            auto setWhole = [this, &setPlain] (int index, int stored)
+            {
+                if (wholeValue (paramValue (index)) != stored)
+                    setPlain (index, (float) stored);
+            };
+            setWhole (oscParam (osc, kUniMode), u.mode);
+            setWhole (oscParam (osc, kUniVoices), u.voices);
+            setPlain (oscParam (osc, kUniWidth), u.width);
+            setPlain (oscParam (osc, kUniMix), u.mix);
+        }
+    }
+
+    if (c.pages)
+    {
+        const auto& pg = *c.pages;
+        oscPage = juce::jlimit (0, 3, pg[0]);
+        for (size_t k = 0; k < oscSubPage.size(); ++k)
+            oscSubPage[k] = juce::jlimit (0, 2, pg[1 + k]);
+        envPage = juce::jlimit (0, 1, pg[5]);
+        lfoPage = juce::jlimit (0, 1, pg[6]);
+        bottomPage = juce::jlimit (0, 3, pg[7]);
+        modEnvPage = juce::jlimit (0, 3, pg[8]);
+    }
+
+    if (c.quality)
+    {
+        romQuality = juce::jlimit (0, 2, c.quality->first);
+        waveQuality = juce::jlimit (0, 2, c.quality->second);
+        applyQuality();
+    }
+
+    for (int osc = 0; osc < 4; ++osc)
+        applyOscillatorSource (osc, c.sources[(size_t) osc]);
+
+    modMatrix.edit ([this] (ModulationMatrix::Routing& routing)
+    {
+        for (int j = 0; j < ModulationMatrix::kNumSlots; ++j)
+        {
+            auto& slot = routing[(size_t) j];
+            slot.amount = paramValue (modRangeParam (j));
+            // The same reading as a live change of the slot's parameters.
+            slot.destination = matrixDestinationOf (paramValue (modDestParam (j)));
+            slot.source = matrixSourceOf (paramValue (modSourceParam (j)));
+        }
+    });
+
+    updateVoiceLayout();
 }
 
 //==============================================================================
 void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, bool fromHostState)
 {
-    const juce::ScopedLock pl (presetLock);
-    const auto before = valuePositions();
+    const std::lock_guard<std::mutex> oneLoadAtATime (loadLock);
     const auto started = juce::Time::getMillisecondCounter();
     std::fprintf (stderr, "THREAD ALIVE\n");
 
+    // Loading: new notes wait, releases pass (processBlock), and the voices are released below.
     loadState = Loading;
-    waitForSilentVoices();
 
-    juce::MemoryInputStream in (block, false);
-    const auto magic = readNulTerminatedText (in);
-
-    if (magic.equalsIgnoreCase (kMagic))
+    // The slow part (files, band-limited tables) runs under no lock: saves, parameter changes
+    // and rendering go on meanwhile.
+    PresetContents contents;
+    readPresetBlock (block, contents);
+    if (contents.valid)
     {
-        for (auto& name : oscWaveNames)
-            name = readNulTerminatedText (in);
-
-        for (int slot = 0; slot < kNumWaveSlots; ++slot)
-        {
-            juce::Array<float> samples;
-            samples.ensureStorageAllocated (kWaveSlotLength);
-            for (int i = 0; i < kWaveSlotLength; ++i)
-                samples.add (sanitiseWaveSample (in.readDouble()));
-            setWaveSamples (kFirstWaveSlot + slot, samples);
-        }
-
-        // Short reads from here on yield 0.
-        for (auto& id : effectOrder)
-            id = in.readInt();
-
-        auto steps = arp.getSteps();
-        for (int s = 0; s < kNumStoredArpSteps; ++s)
-        {
-            auto& step = steps[(size_t) s];
-            step.octave = in.readInt();
-            step.semitone = in.readInt();
-            step.velocity = (float) (in.readInt() / 127.0);
-            step.gate = (float) (in.readInt() / 100.0);
-            step.stepOn = in.readInt() != 0;
-        }
-        arp.setSteps (steps);
-
-        // The count is untrusted: never more events than the remaining bytes can hold.
-        const int storedCount = in.readInt();
-        const auto fit = in.getNumBytesRemaining() / kEventBytes;
-        const int count = (int) juce::jlimit ((juce::int64) 0, fit, (juce::int64) storedCount);
-        juce::Array<arp_note> clip;
-        clip.ensureStorageAllocated (count);
-        for (int i = 0; i < count; ++i)
-        {
-            arp_note e;
-            e.playing = in.readInt() != 0;
-            e.note = in.readInt();
-            e.position = in.readInt();
-            e.ticksPerQuarter = in.readInt();
-            e.velocity = (float) (in.readInt() / 127.0);
-            clip.add (e);
-        }
-        arp.setClip (clip);
-
-        for (int i = 0; i < kNumParameters; ++i)
-        {
-            in.readInt(); // name length
-            const auto name = readNulTerminatedText (in);
-            in.readInt(); // stored index
-            const float value = in.readFloat();
-            if (! std::isfinite (value))
-                continue;
-            const float v = juce::jlimit (0.0f, 1.0f, value);
-
-            if (name == "VCECNT" || name == "KEYMDE")
-                setParameterSilently (findParameterByName (name, kSpecialNameLimit), v);
-            else if (const int index = findParameterByName (name, kNameLimit); index >= 0)
-                setParameter (index, v);
-        }
-
-        if (hasBytes (in))
-            presetName = readNulTerminatedText (in);
-
-        if (hasBytes (in))
-        {
-            for (int osc = 0; osc < 4; ++osc)
-            {
-                auto& u = unisonCopies[(size_t) osc];
-                u.mode = in.readInt();
-                u.voices = in.readInt();
-                u.width = in.readFloat();
-                u.mix = in.readFloat();
-
-                // The host hears of these with the other loaded values, at the end.
-                auto setPlain = [this] (int index, float plain)
-                {
-                    setParameter (index, params[(size_t) index]->convertTo0to1 (std::isfinite (plain) ? plain : 0.0f));
-                };
-                // The copies hold the whole numbers the engine uses; a parameter that already
-                // reads as them keeps its stored position, so a state reproduces itself.
-                auto setWhole = [this, &setPlain] (int index, int stored)
-                {
-                    if (wholeValue (paramValue (index)) != stored)
-                        setPlain (index, (float) stored);
-                };
-                setWhole (oscParam (osc, kUniMode), u.mode);
-                setWhole (oscParam (osc, kUniVoices), u.voices);
-                setPlain (oscParam (osc, kUniWidth), u.width);
-                setPlain (oscParam (osc, kUniMix), u.mix);
-            }
-        }
-
-        if (hasBytes (in))
-        {
-            oscPage = juce::jlimit (0, 3, in.readInt());
-            for (auto& sub : oscSubPage)
-                sub = juce::jlimit (0, 2, in.readInt());
-            envPage = juce::jlimit (0, 1, in.readInt());
-            lfoPage = juce::jlimit (0, 1, in.readInt());
-            bottomPage = juce::jlimit (0, 3, in.readInt());
-            modEnvPage = juce::jlimit (0, 3, in.readInt());
-        }
-
-        if (hasBytes (in))
-        {
-            romQuality = juce::jlimit (0, 2, in.readInt());
-            waveQuality = juce::jlimit (0, 2, in.readInt());
-            applyQuality();
-        }
-
         loadProgress = loadProgress.load() + 0.3;
-        for (int osc = 0; osc < 4; ++osc)
+        for (int osc = 0; osc < 4 && ! work.stopRequested(); ++osc)
         {
-            applyOscillatorSource (osc);
+            contents.sources[(size_t) osc] = prepareOscillatorSource (contents.waveNames[(size_t) osc], contents.waves[(size_t) osc]);
             loadProgress = loadProgress.load() + 0.22;
         }
+    }
 
-        for (int j = 0; j < ModulationMatrix::kNumSlots; ++j)
+    ValuePositions before {};
+    {
+        const juce::ScopedLock pl (presetLock);
+        before = valuePositions();
+        if (contents.valid && ! work.stopRequested())
         {
-            auto& slot = modMatrix.slots[(size_t) j];
-            slot.amount = paramValue (modRangeParam (j));
-            // The same reading as a live change of the slot's parameters.
-            slot.destination = matrixDestinationOf (paramValue (modDestParam (j)));
-            slot.source = matrixSourceOf (paramValue (modSourceParam (j)));
-            modMatrix.clearDestinations();
+            applyPresetContents (contents);
+            loadProgress = 1.0;
         }
-
-        setPolyMode (switchOn (paramValue (Param::KEYMDE)), wholeValue (paramValue (Param::VCECNT)));
-        loadProgress = 1.0;
+        // Nothing of the old sound goes on playing, and no key or pedal released meanwhile is
+        // left held by the arpeggiator or the synthesiser.
+        releasePlayingState();
     }
 
     announceLoadedValues (before, fromHostState);
@@ -395,35 +530,6 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, boo
     }
     std::fprintf (stderr, "%ums - Preset Loaded\n", (unsigned) (juce::Time::getMillisecondCounter() - started));
     std::fflush (stderr);
-}
-
-// The audio path releases every note while the state is Loading. Without an audio callback
-// nothing would, so after voiceWaitTimeoutMs the voices are stopped here, under the voice lock.
-void ZorvaneV2AudioProcessor::waitForSilentVoices()
-{
-    const auto start = juce::Time::getMillisecondCounter();
-    while (countActiveVoices() > 0)
-    {
-        if ((int) (juce::Time::getMillisecondCounter() - start) > voiceWaitTimeoutMs)
-        {
-            const juce::ScopedLock sl (synth.lock);
-            for (int i = 0; i < synth.getNumVoices(); ++i)
-            {
-                auto* voice = synth.getVoice (i);
-                if (! voice->isVoiceActive())
-                    continue;
-                voice->stopNote (0.0f, false);
-                if (auto* zv = dynamic_cast<ZorVoiceBase*> (voice))
-                {
-                    if (zv->isVoiceActive())
-                        zv->clearCurrentNote();
-                    zv->sounding = false;
-                }
-            }
-            return;
-        }
-        juce::Thread::sleep (1);
-    }
 }
 
 //==============================================================================

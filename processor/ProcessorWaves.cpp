@@ -173,15 +173,14 @@ double ZorvaneV2AudioProcessor::calcCent (int note, int oscIndex, int zoneIndex,
     if (oscIndex < 0 || oscIndex >= (int) oscillators.size())
         return 0.0;
 
-    const auto& player = oscillators[(size_t) oscIndex].sampler;
-    if (player.getNumZones() == 0)
+    const auto instrument = oscillators[(size_t) oscIndex].sampler.shareInstrument();
+    if (instrument == nullptr || instrument->zones.empty())
         return 0.0;
 
     const int key = glideNote != 0 ? glideNote : note;
-    const int zone = zoneIndex < 0 ? player.findZone (key, 127) : juce::jmin (zoneIndex, player.getNumZones() - 1);
+    const int zone = zoneIndex < 0 ? instrument->findZone (key, 127) : juce::jmin (zoneIndex, (int) instrument->zones.size() - 1);
     if (chosenZone != nullptr)
         *chosenZone = zone;
 
-    return ZorVoice::sampleIncrement (oscillators[(size_t) oscIndex], zone, note, glideNote, semitones, fine,
-                                      currentSampleRate);
+    return ZorVoice::sampleIncrement (instrument.get(), zone, note, glideNote, semitones, fine, currentSampleRate);
 }

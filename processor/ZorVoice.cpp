@@ -52,12 +52,12 @@ inline __attribute__ ((always_inline)) float ZorVoice::poolRamp (int destination
     return ramp.getNextValue();
 }
 
-double ZorVoice::sampleIncrement (const Oscillator& osc, int zone, double noteNumber, double glide, double semis,
-                                  double fine, double rate) noexcept
+double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zone, double noteNumber, double glide,
+                                  double semis, double fine, double rate) noexcept
 {
-    if (osc.sampler.getNumZones() <= 0 || ! (rate > 0.0))
+    if (instrument == nullptr || instrument->zones.empty() || ! (rate > 0.0))
         return 0.0;
-    const auto& z = osc.sampler.getZone (clampT (zone, 0, osc.sampler.getNumZones() - 1));
+    const auto& z = instrument->zone (zone);
     const double key = glide != 0.0 ? glide : noteNumber;
     const double f = clampT (PitchTable::freq (key + semis + fine), kMinFrequency, rate * 0.5);
     return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
@@ -149,10 +149,8 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.cValid = false;
 
         osc.setSampleRate (sampleRate);
-        if (osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded())
-            o.state.sampleZone = osc.sampler.findZone (note, o.state.sampleVelocity);
-        else
-            o.state.sampleZone = 0;
+        const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
+        o.state.sampleZone = instrument != nullptr ? instrument->findZone (note, o.state.sampleVelocity) : 0;
 
         const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
         o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
@@ -272,10 +270,13 @@ void ZorVoice::updatePitch (int i, Oscillator& osc, double key, double semis, do
     o.cFine = fine;
     o.cValid = true;
 
-    if (osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded())
+    if (osc.getSourceType() == Oscillator::kSample)
     {
-        o.state.increment = sampleIncrement (osc, o.state.sampleZone, key, 0.0, semis, fine, sampleRate);
-        return;
+        if (const auto* instrument = osc.sampler.instrument())
+        {
+            o.state.increment = sampleIncrement (instrument, o.state.sampleZone, key, 0.0, semis, fine, sampleRate);
+            return;
+        }
     }
 
     const double f = clampT (PitchTable::freq (key + semis + fine), kMinFrequency, sampleRate * 0.5);
@@ -584,9 +585,10 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
             {
                 const int n = o.state.unisonCount;
-                const bool sample = osc.getSourceType() == Oscillator::kSample && osc.sampler.isLoaded();
-                const SFLoader::Zone* zone = sample && osc.sampler.getNumZones() > 0
-                                                 ? &osc.sampler.getZone (clampT (o.state.sampleZone, 0, osc.sampler.getNumZones() - 1))
+                // One instrument for the whole stack (the one the reads below take may be newer, never freed).
+                const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
+                const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
+                                                 ? &instrument->zone (o.state.sampleZone)
                                                  : nullptr;
                 advanceUnisonPhases (o, n, detune);
                 for (int k = 0; zone != nullptr && k < n; ++k)
@@ -597,7 +599,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
                         const auto& ch = zone->channel[c];
                         double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
                         pos += inc;
-                        if (osc.sampler.loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
+                        if (instrument->loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
                             pos -= (ch.loopEnd - ch.loopStart);
                     }
                 }

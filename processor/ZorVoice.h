@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/SFLoader.h"
 #include "engine/UnisonStack.h"
 #include "engine/UnisonTables.h"
 #include "engine/ZorFilter.h"
@@ -40,8 +41,8 @@ public:
     // Sample-instrument playback ratio for a key (the glide note when not 0, else the note),
     // semitones and fine tune: (zone rate / rate) * f / freq(zone root), f = freq(key + semis +
     // fine) held within 10 Hz .. rate / 2.
-    static double sampleIncrement (const Oscillator& osc, int zone, double note, double glideNote, double semis,
-                                   double fine, double sampleRate) noexcept;
+    static double sampleIncrement (const SFLoader::Instrument* instrument, int zone, double note, double glideNote,
+                                   double semis, double fine, double sampleRate) noexcept;
 
     // Glide note of the current sample (0 when not gliding), for inspection.
     double getGlideNote() const noexcept { return glideNote; }

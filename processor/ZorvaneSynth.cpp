@@ -59,9 +59,6 @@ void ZorvaneSynth::startMonoVoice (ZorVoiceBase* voice, int midiChannel, int not
 
 void ZorvaneSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
-    if (rebuilding)
-        return;
-
     const juce::ScopedLock sl (lock);
 
     if (keyboardMode.load() == 0)
@@ -121,9 +118,6 @@ void ZorvaneSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 
 void ZorvaneSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
 {
-    if (rebuilding)
-        return;
-
     const juce::ScopedLock sl (lock);
 
     if (keyboardMode.load() == 0)

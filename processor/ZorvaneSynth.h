@@ -28,8 +28,7 @@ public:
     bool appliesToChannel (int) override { return true; }
 };
 
-// JUCE's synthesiser with a monophonic legato mode, a held-note list, stored wheels and a
-// rebuild flag that drops note events while the voice set is being replaced.
+// JUCE's synthesiser with a monophonic legato mode, a held-note list and stored wheels.
 class ZorvaneSynth : public juce::Synthesiser
 {
 public:
@@ -48,7 +47,8 @@ public:
     void clearHeldNotes() { heldNotes.clearQuick(); }
     const juce::Array<int>& getHeldNotes() const noexcept { return heldNotes; }
 
-    std::atomic<bool> rebuilding { false };
+    // Exchanges the whole voice set with `other` in one step (the caller holds the voice lock).
+    void swapVoices (juce::OwnedArray<juce::SynthesiserVoice>& other) noexcept { voices.swapWith (other); }
 
     int getModWheel() const noexcept { return modWheel.load(); }
     int getPitchWheel() const noexcept { return pitchWheel.load(); }

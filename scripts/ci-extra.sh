@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # CI beyond the normal suite: the Debian package built and checked, the whole test suite under
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/), the threaded tests under
-# ThreadSanitizer (build-tsan/), and a short run of every fuzz target (build-fuzz/,
-# scripts/fuzz.sh). Each sanitizer step uses its own build tree.
-#   FUZZ_SECONDS  seconds per fuzz target (default 25)
+# ThreadSanitizer (build-tsan/), the LV2 and VST3 builds of each sanitizer tree stressed in the
+# plug-in check host, and a short run of every fuzz target (build-fuzz/, scripts/fuzz.sh). Each
+# sanitizer step uses its own build tree; the plug-in check host is the normal build's (build/,
+# from scripts/test.sh).
+#   FUZZ_SECONDS   seconds per fuzz target (default 25)
+#   STRESS_CYCLES  instances created, played, automated and freed per plug-in format (default 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 configure ()
 {
     local dir=$1 sanitize=$2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENRITH_PLUGIN_FORMATS=OFF \
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENRITH_PLUGIN_FORMATS=ON \
           -DQUENRITH_BUILD_TOOLS=ON -DQUENRITH_SANITIZE="$sanitize" >/dev/null
-    ninja -C "$dir" quenrith_tests
+    # Building the LV2 bundle runs the framework's manifest helper under the sanitizer; what it
+    # leaves allocated at its exit is the framework's, not the plug-in's.
+    ASAN_OPTIONS=detect_leaks=0 ninja -C "$dir" quenrith_tests Quenrith_LV2 Quenrith_VST3
+}
+
+# The sanitized plug-ins in the uninstrumented check host, with the sanitizer's runtime preloaded:
+# instances created, played, automated (voice layout, LFO waves, routing), saved, restored and
+# freed again and again; the host fails on a wait over 50 ms, the sanitizer on anything else.
+plugin_stress ()
+{
+    local dir=$1 runtime host=build/tools/quenrith-plugin-check cycles=${STRESS_CYCLES:-200}
+    runtime=$(gcc -print-file-name="$2")
+    local artefacts=$PWD/$dir/Quenrith_artefacts/RelWithDebInfo
+    LD_PRELOAD="$runtime" QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/stress" \
+        "$host" vst3 "$artefacts/VST3/Quenrith.vst3" --stress "$cycles" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
+    test "${PIPESTATUS[0]}" -eq 0
+    LD_PRELOAD="$runtime" QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/stress" LV2_PATH="$artefacts/LV2" \
+        "$host" lv2 https://fernwickaudio.example/plugins/quenrith --stress "$cycles" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
+    test "${PIPESTATUS[0]}" -eq 0
 }
 
 # The Debian package from the normal build (scripts/test.sh built it): its file list and its
@@ -38,13 +59,27 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
 test "${PIPESTATUS[0]}" -eq 0
 
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the plug-in formats in a host"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    plugin_stress build-asan libasan.so
+
 echo "== ThreadSanitizer: the tests that run threads"
 configure build-tsan thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" build-tsan/tests/quenrith_tests --gtest_brief=1 \
-    --gtest_filter='HostTest.PresetLoadsBesideRendering:HostTest.VoiceLayoutRebuildsBesideRendering:HostTest.StateSavesDuringRenderingLoadBackCompletely:PolyMode.DrainsSoundingVoicesWhileAudioRuns:ArpMidiPlayer.ClipReplacedWhileBlocksRun:StereoDelay.PostedSettingsArriveWhole:DataListTest.RebuildWhileAnotherThreadSearches:LockWaitCounter.*' 2>&1 \
-    | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+THREADED='HostTest.PresetLoadsBesideRendering:HostTest.VoiceLayoutRebuildsBesideRendering'
+THREADED+=':HostTest.StateSavesDuringRenderingLoadBackCompletely:HostTest.ParameterChangesOnHostThreadsNeitherWaitNorAllocate'
+THREADED+=':HostTest.DeferredChangesEndAtTheLastValueSent:HostTest.StateSavesAndRestoresNeverWaitForVoicesOrLoads'
+THREADED+=':HostTest.HeldNotesAcrossAVoiceCountChangeFallSilentAfterRelease:HostTest.CreatePlayAutomateAndFreeInstancesHundredsOfTimes'
+THREADED+=':HostTest.ChangingAnLfoWaveNeverSilencesTheLfo:BusyHostFactoryTest.*:PolyMode.SwapsEveryVoiceAtOnceWithOrWithoutAudio'
+THREADED+=':AppFolderFilesTest.*:ArpMidiPlayer.ClipReplacedWhileBlocksRun:StereoDelay.PostedSettingsArriveWhole'
+THREADED+=':DataListTest.RebuildWhileAnotherThreadSearches:LockWaitCounter.*'
+QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" build-tsan/tests/quenrith_tests --gtest_brief=1 \
+    --gtest_filter="$THREADED" 2>&1 | grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"
 test "${PIPESTATUS[0]}" -eq 0
+
+echo "== ThreadSanitizer: the plug-in formats in a host"
+plugin_stress build-tsan libtsan.so
+unset TSAN_OPTIONS
 
 echo "== Fuzz targets: build"
 scripts/fuzz.sh

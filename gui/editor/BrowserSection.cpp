@@ -179,20 +179,15 @@ void BrowserSection::buttonClicked (juce::Button* b)
 //==============================================================================
 void BrowserSection::haltVoices (ZorvaneV2AudioProcessor& p)
 {
-    // Without an audio callback nobody stops the voices: give up after the processor's own wait.
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! p.isVoicesHalted())
-    {
-        p.synth.clearPedals();
-        for (int channel = 0; channel <= 16; ++channel) // 0-based and 1-based channel numbers alike
-            for (int note = 0; note < 127; ++note)
-                p.synth.noteOff (channel, note, 0.0f, false);
-        if ((int) (juce::Time::getMillisecondCounter() - start) > p.voiceWaitTimeoutMs)
-            break;
-        juce::Thread::sleep (1);
-    }
+    // Nothing waits for the voices: a replaced wave or instrument stays alive until no block can
+    // read it (engine/HandOver.h), so stopping the notes is all the new sound needs.
+    p.synth.clearPedals();
+    for (int channel = 0; channel <= 16; ++channel) // 0-based and 1-based channel numbers alike
+        for (int note = 0; note < 127; ++note)
+            p.synth.noteOff (channel, note, 0.0f, false);
 }
 
+//==============================================================================
 void BrowserSection::loadPreset()
 {
     const auto& chosen = browser.currentSelection;

@@ -36,8 +36,8 @@ public:
     void openPresets();
     void stepPreset (int delta);
 
-    // Waits (bounded) for the processor to report its voices halted, sending note-offs for every
-    // note meanwhile, as the sound is about to be replaced.
+    // Stops every note and lets the pedals go, as the sound is about to be replaced; never waits
+    // for the voices.
     static void haltVoices (ZorvaneV2AudioProcessor&);
 
     void constructionFinished() override;

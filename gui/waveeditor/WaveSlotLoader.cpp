@@ -6,6 +6,18 @@ namespace
 {
 constexpr int kFirstSlot = ZorvaneV2AudioProcessor::kFirstWaveSlot;
 constexpr int kFirstWaveOscillator = 2; // processor oscillators 0, 1 are the LFOs
+
+// Hands over what was built from `wave` if the slot still holds it, under the preset lock, which a
+// load holds (for a few milliseconds) while it writes the slots and installs its own waves: a job
+// that read the slot before a load, or before a newer edit whose own job follows, hands nothing
+// over, so the load or the last edit wins.
+template <typename HandOverFn>
+void handOverIfCurrent (ZorvaneV2AudioProcessor& p, int slot, const juce::Array<double>& wave, HandOverFn&& handOver)
+{
+    const juce::ScopedLock pl (p.getPresetLock());
+    if (p.getWave (slot) == wave)
+        handOver();
+}
 } // namespace
 
 WaveSlotLoader::WaveSlotLoader (ZorvaneV2AudioProcessor& p, std::function<void (std::function<void()>)> pool)
@@ -61,12 +73,17 @@ void WaveSlotLoader::reloadOscillator (int osc)
     runOnPool ([keep = shared, &p = processor, osc]
     {
         keep->queued[(size_t) osc] = false;
+        if (keep->alive && keep->playsCustom[(size_t) osc])
         {
-            const juce::ScopedTryLock noLoad (p.getPresetLock());
+            // Built under no lock (the 128 tables take a while); only the hand-over takes one.
+            const auto wave = p.getWave (kFirstSlot + osc);
+            auto tables = CycleOsc::build (wave, true);
             auto& target = p.oscillators[(size_t) (kFirstWaveOscillator + osc)];
-            if (noLoad.isLocked() && keep->alive && keep->playsCustom[(size_t) osc]
-                && target.getSourceType() == Oscillator::kWavetable)
-                target.loadArray (p.getWave (kFirstSlot + osc), true);
+            handOverIfCurrent (p, kFirstSlot + osc, wave, [&]
+            {
+                if (keep->alive && target.getSourceType() == Oscillator::kWavetable)
+                    target.setWaveTables (std::move (tables));
+            });
         }
         --keep->pending;
     });
@@ -82,11 +99,16 @@ void WaveSlotLoader::reloadLfo (int lfo)
     lfoThread.addJob ([keep = shared, &p = processor, lfo]
     {
         keep->queued[(size_t) (4 + lfo)] = false;
+        if (keep->alive)
         {
             // The custom wave alone is replaced: the LFO goes on playing the shape it plays.
-            const juce::ScopedTryLock noLoad (p.getPresetLock());
-            if (noLoad.isLocked() && keep->alive)
-                p.oscillators[(size_t) lfo].custom.setSamples (p.getWave (kFirstSlot + 4 + lfo), false);
+            const auto wave = p.getWave (kFirstSlot + 4 + lfo);
+            auto tables = CycleOsc::build (wave, false);
+            handOverIfCurrent (p, kFirstSlot + 4 + lfo, wave, [&]
+            {
+                if (keep->alive)
+                    p.oscillators[(size_t) lfo].custom.setTables (std::move (tables));
+            });
         }
         --keep->pending;
     });

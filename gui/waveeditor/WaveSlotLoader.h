@@ -17,14 +17,14 @@ class ZorvaneV2AudioProcessor;
 // with its 128 band-limited tables; one that plays anything else keeps it, and takes the slot when
 // the custom wavetable is chosen. Sources 5 and 6 are the custom shapes of LFO 1 and 2, rebuilt
 // (without band-limiting) on the loader's own thread whatever the LFO plays now: an LFO's custom
-// wave only ever holds its own slot. The tables are rewritten in place under a try-lock of the
-// preset lock: nothing allocates or waits on the audio thread, but a note can read a table while
-// it is being rewritten (a whole hand-over of new tables is still to come).
+// wave only ever holds its own slot. The oscillators build new tables and hand them to the audio
+// thread whole (engine/HandOver.h).
 //
 // Edits come faster than tables are built (a drawing stroke sends one per mouse move): at most one
 // job per source waits in a queue, and it reads the slot when it starts, so it takes every edit
-// made until then and the last edit always wins. A running preset load (which loads every wave
-// itself) is never waited for: a job that finds one running does nothing.
+// made until then and the last edit always wins. Tables are built under no lock and handed over
+// only if the slot still holds what they were built from: a preset load (which loads every wave
+// itself) or a newer edit that came between wins.
 class WaveSlotLoader
 {
 public:

@@ -104,7 +104,7 @@ TEST (SFLoader, MonoZoneIsNormalisedLoopedAndPitched)
     for (float p : z.channel[0].points)
         peak = std::max (peak, std::abs (p));
     EXPECT_NEAR (peak, 1.0f, 1.0e-6f);
-    EXPECT_TRUE (l.loopEnabled);
+    EXPECT_TRUE (l.isLooping());
 
     // Looping keeps the tone going long past the sample's 1000 points, at 441 Hz per unit increment.
     l.gain = 1.0;
@@ -207,7 +207,7 @@ TEST (SFLoader, StartParameterAndUnloopedEnd)
     w.zones[0].sampleModes = 0;
     SFLoader l;
     ASSERT_TRUE (load (l, w));
-    EXPECT_FALSE (l.loopEnabled);
+    EXPECT_FALSE (l.isLooping());
     l.gain = 1.0;
     const auto& pts = l.getZone (0).channel[0].points;
 

@@ -99,7 +99,7 @@ TEST_F (FactoryFixture, InstrumentsHaveLoopedZonesAcrossTheKeyboardInTwoVelocity
 
         SFLoader player;
         ASSERT_TRUE (player.Load (file.getFullPathName()));
-        EXPECT_TRUE (player.loopEnabled);
+        EXPECT_TRUE (player.isLooping());
         ASSERT_GE (player.getNumZones(), 8);
 
         std::set<int> roots;

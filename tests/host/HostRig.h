@@ -145,15 +145,13 @@ inline void expectSameParameters (const ZorvaneV2AudioProcessor& a, const Zorvan
         EXPECT_NEAR (a.normalisedValue (i), b.normalisedValue (i), 1.0e-6f) << a.getParam (i)->getName (64);
 }
 
-// A fresh processor with short give-up times: nothing here runs an audio thread beside the host's.
+// A fresh processor, as a host makes one.
 class HostTest : public AppDirFixture
 {
 protected:
     std::unique_ptr<ZorvaneV2AudioProcessor> makeProcessor()
     {
         auto p = std::make_unique<ZorvaneV2AudioProcessor>();
-        p->polyModeTimeoutMs = 50;
-        p->voiceWaitTimeoutMs = 50;
         // Without an initial preset the processor waits for an editor's first refresh (Loaded)
         // before it takes MIDI; the editor would set Idle.
         p->loadState = ZorvaneV2AudioProcessor::Idle;

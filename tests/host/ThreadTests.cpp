@@ -76,7 +76,6 @@ TEST_F (HostTest, PresetLoadsBesideRendering)
     }
 
     auto p = makeProcessor();
-    p->voiceWaitTimeoutMs = 2000; // the audio thread silences the voices itself
     AudioThread audio (*p);
     for (int k = 0; k < 6; ++k)
     {
@@ -97,34 +96,25 @@ TEST_F (HostTest, PresetLoadsBesideRendering)
 TEST_F (HostTest, VoiceLayoutRebuildsBesideRendering)
 {
     auto p = makeProcessor();
-    p->polyModeTimeoutMs = 5000;
-    p->editorOpen = true; // rebuilds run on their own thread, as with the editor open
+    p->editorOpen = true;
     makeBusySound (*p);
     AudioThread audio (*p);
 
-    // The rebuild thread replaces the voice list under the voice lock; read it the same way.
+    // The voice list is replaced under the voice lock; read it the same way.
     auto numVoices = [&p] { const juce::ScopedLock sl (p->synth.lock); return p->synth.getNumVoices(); };
     const auto& info = parameterTable()[(size_t) Param::VCECNT];
     for (int count : { 4, 16, 2, 32, 8 })
     {
         audio.waitForBlocks (5);
         p->setParameter (Param::VCECNT, normalise (info, (float) count));
-        const auto until = juce::Time::getMillisecondCounter() + 10000;
-        while (numVoices() != count && juce::Time::getMillisecondCounter() < until)
-            juce::Thread::sleep (2);
-        // A rebuild that gave up leaves the old layout; the next change tries again.
         EXPECT_EQ (numVoices(), count);
     }
     audio.waitForBlocks (5);
     p->setParameter (Param::KEYMDE, 1.0f);
-    const auto until = juce::Time::getMillisecondCounter() + 10000;
-    while (p->synth.getKeyboardMode() != 1 && juce::Time::getMillisecondCounter() < until)
-        juce::Thread::sleep (2);
+    EXPECT_EQ (p->synth.getKeyboardMode(), 1);
     audio.waitForBlocks (10);
     EXPECT_EQ (numVoices(), 2);
     audio.finish();
-    // The rebuild threads are detached: let the last one finish before the processor goes.
-    const juce::ScopedLock done (p->getPresetLock());
     audio.rig.stats.expectClean ("voice layout rebuilds beside rendering");
 }
 

@@ -70,7 +70,7 @@ TEST (SwitchLikeValues, FractionalSettingsPlayAlikeLiveAndAfterRestore)
         // Destinations 0 and 1 ("---") route nowhere alike.
         auto routing = [] (const ZorvaneV2AudioProcessor& p, int slot)
         {
-            const auto& s = p.modMatrix.slots[(size_t) slot];
+            const auto s = p.modMatrix.getSlot (slot);
             return s.source != 0 && s.destination > 1 ? std::make_pair (s.source, s.destination) : std::make_pair (0, 0);
         };
         for (int slot = 0; slot < ModulationMatrix::kNumSlots; ++slot)
@@ -91,7 +91,7 @@ TEST (SwitchLikeValues, FractionalSettingsPlayAlikeLiveAndAfterRestore)
     // The case in numbers: the live slot routes to 161 as the restored one does.
     ZorvaneV2AudioProcessor p;
     setReal (p, modDestParam (2), 161.7f);
-    EXPECT_EQ (p.modMatrix.slots[2].destination, 161);
+    EXPECT_EQ (p.modMatrix.getSlot (2).destination, 161);
 }
 
 //==============================================================================
@@ -230,7 +230,6 @@ TEST (HostNotification, PresetLoadTellsTheHostEveryChangedValueOnTheMessageThrea
     ZorvaneV2AudioProcessor::scramblePresetBlock (block.getData(), block.getSize());
 
     ZorvaneV2AudioProcessor p;
-    p.voiceWaitTimeoutMs = 0;
     std::vector<float> before;
     for (int i = 0; i < kNumParameters; ++i)
         before.push_back (p.normalisedValue (i));

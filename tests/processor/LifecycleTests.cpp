@@ -3,6 +3,8 @@
 #include "processor/OfflineRender.h"
 #include "processor/PluginProcessor.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace quenrith;
@@ -64,54 +66,41 @@ TEST (PolyMode, IsVoicesHaltedWithIdleVoicesChangesNothing)
         EXPECT_FALSE (dynamic_cast<ZorVoiceBase*> (p.synth.getVoice (i))->haltRequest.load());
 }
 
-TEST (PolyMode, GivesUpWhenNoAudioRunsAndKeepsTheVoices)
+// A layout change swaps the whole voice set at once, with audio running or not: it never waits
+// for voices to fall silent, halts every voice (there may be far more than eight) and drops no
+// note event sent after it.
+TEST (PolyMode, SwapsEveryVoiceAtOnceWithOrWithoutAudio)
 {
-    ZorvaneV2AudioProcessor p;
-    p.prepareToPlay (44100.0, 512);
-    p.synth.noteOn (1, 60, 1.0f);
-    auto* first = p.synth.getVoice (0);
+    for (const bool audioRuns : { false, true })
+    {
+        ZorvaneV2AudioProcessor p;
+        p.loadState = ZorvaneV2AudioProcessor::Idle;
+        ASSERT_TRUE (p.setPolyMode (false, 16));
+        OfflineRender render (p, 44100.0, 64);
+        for (int n = 0; n < 12; ++n)
+            p.synth.noteOn (1, 48 + n, 1.0f);
+        render.render ({}, 64);
 
-    // A clock that moves 250 ms per reading stands in for five real seconds.
-    juce::uint32 now = 0;
-    p.clockMs = [&now] { return now += 250; };
-    EXPECT_FALSE (p.setPolyMode (false, 3));
-    EXPECT_EQ (p.synth.getNumVoices(), 8);
-    EXPECT_EQ (p.synth.getVoice (0), first);
-    EXPECT_FALSE (p.synth.rebuilding.load());
-}
+        std::atomic<bool> done { false };
+        std::thread audio ([&] {
+            while (audioRuns && ! done)
+                render.render ({}, 64);
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool replaced = p.setPolyMode (false, 4);
+        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
+        done = true;
+        audio.join();
 
-TEST (PolyMode, DrainsSoundingVoicesWhileAudioRuns)
-{
-    ZorvaneV2AudioProcessor p;
-    OfflineRender render (p, 44100.0, 64);
-    for (int n : { 60, 64, 67 })
-        p.synth.noteOn (1, n, 1.0f);
+        EXPECT_TRUE (replaced);
+        EXPECT_LT (ms, 1000.0) << "a swap does not wait for the voices";
+        ASSERT_EQ (p.synth.getNumVoices(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE (p.synth.getVoice (i)->isVoiceActive());
 
-    std::atomic<bool> done { false };
-    std::thread audio ([&] {
-        while (! done)
-        {
-            render.render ({}, 64);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
-
-    const bool replaced = p.setPolyMode (false, 4);
-    done = true;
-    audio.join();
-
-    EXPECT_TRUE (replaced);
-    EXPECT_EQ (p.synth.getNumVoices(), 4);
-    EXPECT_GE (p.lastPolyModePasses, 4) << "one halt per pass, then a pass that finds none sounding";
-}
-
-TEST (PolyMode, NoteEventsDuringARebuildAreDropped)
-{
-    ZorvaneV2AudioProcessor p;
-    p.synth.rebuilding = true;
-    p.synth.noteOn (1, 60, 1.0f);
-    for (int i = 0; i < p.synth.getNumVoices(); ++i)
-        EXPECT_FALSE (p.synth.getVoice (i)->isVoiceActive());
+        p.synth.noteOn (1, 60, 1.0f);
+        EXPECT_TRUE (p.synth.getVoice (0)->isVoiceActive()) << "a note after the swap plays";
+    }
 }
 
 TEST (State, AcceptsEmptyAndGarbageBlocks)

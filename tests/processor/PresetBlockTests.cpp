@@ -213,7 +213,6 @@ TEST_F (PresetBlockTest, AnyTruncationOrGarbageLoadsSafely)
     const auto full = plainPreset (source);
 
     ZorvaneV2AudioProcessor dest;
-    dest.voiceWaitTimeoutMs = 10;
     for (size_t size : { (size_t) 0, (size_t) 3, (size_t) 5, (size_t) 30, (size_t) 5000, (size_t) 98400, full.getSize() / 2,
                          full.getSize() - 1 })
     {
@@ -318,7 +317,7 @@ TEST_F (PresetBlockTest, HostStateRestoresOnAFreshProcessor)
     EXPECT_EQ (dest.paramValue (Param::FILCUT), source.paramValue (Param::FILCUT));
 }
 
-TEST_F (PresetBlockTest, VoiceWaitIsBoundedWithoutAudio)
+TEST_F (PresetBlockTest, SoundingVoicesAreReleasedWithoutAudio)
 {
     ZorvaneV2AudioProcessor source;
     const auto block = plainPreset (source);
@@ -329,7 +328,6 @@ TEST_F (PresetBlockTest, VoiceWaitIsBoundedWithoutAudio)
     p.synth.noteOn (1, 64, 1.0f);
     ASSERT_TRUE (p.synth.getVoice (0)->isVoiceActive());
 
-    p.voiceWaitTimeoutMs = 200;
     const auto t0 = std::chrono::steady_clock::now();
     p.memPresetLoad (block);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - t0).count();

@@ -28,16 +28,19 @@ TEST (SetParameter, ModulationMatrixRows)
     for (auto c : sources)
     {
         p.setParameter (modSourceParam (3), norm (p, modSourceParam (3), c.src));
-        EXPECT_EQ (p.modMatrix.slots[3].source, c.expected) << "MODSRC value " << c.src;
+        EXPECT_EQ (p.modMatrix.getSlot (3).source, c.expected) << "MODSRC value " << c.src;
     }
 
     p.setParameter (modRangeParam (5), norm (p, modRangeParam (5), -0.25f));
-    EXPECT_NEAR (p.modMatrix.slots[5].amount, -0.25, 1e-6);
+    EXPECT_NEAR (p.modMatrix.getSlot (5).amount, -0.25, 1e-6);
 
-    p.modMatrix.V[ModulationMatrix::kDestinationBase + 140] = 0.7;
+    // The audio thread's next pass clears every accumulator after a routing change, a
+    // destination that no slot feeds any more included.
+    p.modMatrix.V[ModulationMatrix::kDestinationBase + 141] = 0.7;
     p.setParameter (modDestParam (2), norm (p, modDestParam (2), 140.6f));
-    EXPECT_EQ (p.modMatrix.slots[2].destination, 140);
-    EXPECT_EQ (p.modMatrix.dest (140), 0.0) << "a destination change clears every accumulator";
+    EXPECT_EQ (p.modMatrix.getSlot (2).destination, 140);
+    p.modMatrix.doModulation();
+    EXPECT_EQ (p.modMatrix.dest (141), 0.0) << "a destination change clears every accumulator";
 }
 
 TEST (SetParameter, NamesNotIdentifiersSelectTheHandling)
@@ -47,7 +50,7 @@ TEST (SetParameter, NamesNotIdentifiersSelectTheHandling)
     ZorvaneV2AudioProcessor p;
     EXPECT_EQ (p.getParam (modRangeParam (3))->getName (64), "MODR3");
     p.setParameter (modRangeParam (3), 1.0f);
-    EXPECT_DOUBLE_EQ (p.modMatrix.slots[3].amount, 1.0);
+    EXPECT_DOUBLE_EQ (p.modMatrix.getSlot (3).amount, 1.0);
 }
 
 TEST (SetParameter, FilterTypeIsTruncated)
@@ -118,7 +121,7 @@ TEST (SetParameter, HostChangesReachTheDispatch)
     // A host or the editor writing the parameter object goes through the same dispatch.
     ZorvaneV2AudioProcessor p;
     p.getParam (modRangeParam (1))->setValueNotifyingHost (0.75f);
-    EXPECT_NEAR (p.modMatrix.slots[1].amount, 0.5, 1e-6);
+    EXPECT_NEAR (p.modMatrix.getSlot (1).amount, 0.5, 1e-6);
     *p.getParam (Param::DISTSEL) = 2.0f;
     EXPECT_EQ (p.distortionType, 2);
 }

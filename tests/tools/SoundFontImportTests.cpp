@@ -100,7 +100,7 @@ TEST (SoundFontImport, SharedSampleUnlinkedPairTuningAndGaps)
     EXPECT_EQ (r.stereoByPan, 1);
     EXPECT_EQ (r.outputZones, 4);
     ASSERT_EQ (e->player.getNumZones(), 4);
-    EXPECT_TRUE (e->player.loopEnabled);
+    EXPECT_TRUE (e->player.isLooping());
 
     // Every key at every velocity plays its own zone (the gaps the nearest one), never the
     // player's fall-back to zone 0.

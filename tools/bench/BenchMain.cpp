@@ -294,7 +294,7 @@ juce::var effectChain (double seconds, int runs)
             phase += 110.0 / kRate;
             phase -= std::floor (phase);
             double l = 2.0 * phase - 1.0, r = 1.0 - 2.0 * phase;
-            for (int id : p->effectOrder)
+            for (int id : p->effectOrder.load())
                 p->processEffect (id, l, r);
             sink += l + r;
         }

@@ -11,6 +11,12 @@
 //   notes on|off   plays the chord (the default) or silence
 //   cpu    answers "cpu MS": the CPU time the message thread has used so far, in milliseconds
 //   quit   stops the audio and ends; answers "bye"
+//
+// With --stress CYCLES it creates, plays, automates (the voice layout, the LFO waves and the
+// routing among the rest, from the audio thread as hosts deliver automation), saves and restores
+// state, and frees instances CYCLES times, freeing each one while its last changes may still be
+// under way. It prints the longest time a thread was blocked in a block, a state call and a free,
+// and fails when any passes 50 ms (QUENRITH_STRESS_VERBOSE=1 prints every free).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,11 +27,20 @@
 #include <deque>
 #include <mutex>
 #include <iostream>
+#include <random>
 #include <thread>
+
+#include "support/BlockedTime.h"
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& kind, const juce::String& where)
+struct FoundPlugin
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
+
+FoundPlugin findPlugin (const juce::String& kind, const juce::String& where)
 {
     std::unique_ptr<juce::AudioPluginFormat> format;
     if (kind == "vst3")
@@ -54,9 +69,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& kind,
         std::cerr << "no plug-in found at " << where << std::endl;
         return {};
     }
+    return { std::move (format), std::make_unique<juce::PluginDescription> (*found[0]) };
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& kind, const juce::String& where)
+{
+    const auto plugin = findPlugin (kind, where);
+    if (plugin.format == nullptr)
+        return {};
 
     juce::String error;
-    auto instance = format->createInstanceFromDescription (*found[0], 44100.0, 512, error);
+    auto instance = plugin.format->createInstanceFromDescription (*plugin.description, 44100.0, 512, error);
     if (instance == nullptr)
         std::cerr << "could not load: " << error << std::endl;
     return instance;
@@ -348,6 +371,119 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
     reader.detach();
     return 0;
 }
+constexpr double kMaxWaitMs = 50.0;
+constexpr int kBlock = 256;
+
+// Parameters whose changes do the most (hosts list them by name or by identifier).
+bool isHeavy (const juce::String& name)
+{
+    for (const char* n : { "VCECNT", "Voice Count", "KEYMDE", "Keyboard Mode", "LFO1WAVE", "LFO1 Waveform", "LFO2WAVE",
+                           "LFO2 Waveform", "MODDST", "ModDest", "MODSRC", "ModSource", "FILTYP", "Filter Type" })
+        if (name.startsWith (n))
+            return true;
+    return false;
+}
+
+int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& description, int cycles)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    double worstBlock = 0.0, worstState = 0.0, worstFree = 0.0;
+    juce::MemoryBlock state;
+
+    // One instance stays for the whole run, as in a session with several: otherwise the plug-in's
+    // framework would stop and start its own message thread with every cycle and the frees would
+    // measure that.
+    juce::String error;
+    auto resident = format.createInstanceFromDescription (description, 44100.0, kBlock, error);
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        auto instance = format.createInstanceFromDescription (description, 44100.0, kBlock, error);
+        if (instance == nullptr)
+        {
+            std::cerr << "could not load: " << error << std::endl;
+            return 1;
+        }
+        instance->enableAllBuses();
+        instance->prepareToPlay (44100.0, kBlock);
+
+        const auto& params = instance->getParameters();
+        juce::Array<juce::AudioProcessorParameter*> heavy, any;
+        for (auto* p : params)
+        {
+            if (p->getName (64).containsIgnoreCase ("bypass"))
+                continue;
+            any.add (p);
+            if (isHeavy (p->getName (64)))
+                heavy.add (p);
+        }
+        if (any.isEmpty())
+        {
+            std::cerr << "no parameters" << std::endl;
+            return 1;
+        }
+
+        // The host's audio thread: blocks with notes, automation delivered between them.
+        std::atomic<double> audioWorst { 0.0 };
+        std::thread audio ([&, seed = (unsigned) cycle]
+        {
+            std::mt19937 r (seed);
+            juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), kBlock);
+            for (int b = 0; b < 6; ++b)
+            {
+                for (int k = 0; k < 2; ++k)
+                {
+                    auto& pool = (k == 0 && ! heavy.isEmpty()) ? heavy : any;
+                    pool[(int) (r() % (unsigned) pool.size())]->setValue (std::uniform_real_distribution<float> (0.0f, 1.0f) (r));
+                }
+                juce::MidiBuffer midi;
+                if (b == 0)
+                    for (int n : { 48, 55, 60, 64 })
+                        midi.addEvent (juce::MidiMessage::noteOn (1, n + (int) (r() % 12), (juce::uint8) 100), 0);
+                if (b == 4)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                buffer.clear();
+                const double blocked = quenrith::test::blockedMilliseconds ([&] { instance->processBlock (buffer, midi); });
+                audioWorst = juce::jmax (audioWorst.load(), blocked);
+            }
+        });
+
+        // The host's message thread meanwhile: its own parameter changes and, now and then, a
+        // state save and restore.
+        for (int k = 0; k < 3; ++k)
+            any[(int) (rng() % (unsigned) any.size())]->setValueNotifyingHost (unit (rng));
+        if (cycle % 4 == 0)
+        {
+            worstState = juce::jmax (worstState, quenrith::test::blockedMilliseconds ([&]
+            {
+                if (state.getSize() > 0)
+                    instance->setStateInformation (state.getData(), (int) state.getSize());
+                instance->getStateInformation (state);
+            }));
+        }
+        audio.join();
+        worstBlock = juce::jmax (worstBlock, audioWorst.load());
+
+        // Freed right after the last changes: whatever they started must not outlive it.
+        const double freeing = quenrith::test::blockedMilliseconds ([&]
+        {
+            instance->releaseResources();
+            instance.reset();
+        });
+        if (std::getenv ("QUENRITH_STRESS_VERBOSE") != nullptr)
+            std::cerr << "cycle " << cycle << " free " << freeing << " ms" << std::endl;
+        worstFree = juce::jmax (worstFree, freeing);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    std::cout << "stress\t" << cycles << " cycles\tlongest waits: block " << worstBlock << " ms, state " << worstState
+              << " ms, free " << worstFree << " ms" << std::endl;
+    const bool ok = worstBlock < kMaxWaitMs && worstState < kMaxWaitMs && worstFree < kMaxWaitMs;
+    if (! ok)
+        std::cerr << "a wait passed " << kMaxWaitMs << " ms" << std::endl;
+    return ok ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -355,8 +491,14 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (argc < 3)
     {
-        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor | --roundtrip]" << std::endl;
+        std::cerr << "usage: quenrith-plugin-check (vst3 PATH | lv2 URI) [--editor | --roundtrip | --stress CYCLES]" << std::endl;
         return 2;
+    }
+
+    if (argc >= 5 && juce::String (argv[3]) == "--stress")
+    {
+        const auto plugin = findPlugin (argv[1], argv[2]);
+        return plugin.format == nullptr ? 1 : stress (*plugin.format, *plugin.description, juce::String (argv[4]).getIntValue());
     }
 
     auto instance = loadPlugin (argv[1], argv[2]);

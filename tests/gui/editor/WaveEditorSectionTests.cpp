@@ -344,6 +344,12 @@ TEST_F (WavePageTest, ReloadsWhileNotesPlayNeitherAllocateNorWaitOnTheAudioThrea
     stop = true;
     audio.join();
 
+    // The last edit of each source was handed over whole to what plays it.
+    EXPECT_EQ (processor->oscillators[2].custom.shareTables()->samples,
+               CycleOsc::build (processor->getWave (kSlot), true)->samples);
+    EXPECT_EQ (processor->oscillators[0].custom.shareTables()->samples,
+               CycleOsc::build (processor->getWave (kSlot + 4), false)->samples);
+
     rig.stats.expectClean ("wave reloads");
     EXPECT_GT (rig.stats.blocks, 24);
     EXPECT_EQ (rig.stats.allocationsInSmallerBlocks, 0u) << rig.stats.where;

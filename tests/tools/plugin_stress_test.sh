@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The VST3 and LV2 builds in the plug-in check host: instances created, played, automated (voice
+# layout, LFO waves, routing, from the audio thread), saved, restored and freed, CYCLES times each;
+# fails on a crash or on any wait over 50 ms.
+set -u
+check="$1"; artefacts=$(cd "$2" && pwd); cycles=${3:-200}
+quiet() { grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"; }
+"$check" vst3 "$artefacts/VST3/Quenrith.vst3" --stress "$cycles" 2>&1 | quiet
+[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "FAIL: VST3 stress"; exit 1; }
+LV2_PATH="$artefacts/LV2" "$check" lv2 "https://fernwickaudio.example/plugins/quenrith" --stress "$cycles" 2>&1 | quiet
+[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "FAIL: LV2 stress"; exit 1; }
