@@ -368,9 +368,9 @@ void ZorVoice::computeGlobalTarget (int field) noexcept
     }
 }
 
-bool ZorVoice::fieldMoves (int i, int field) const noexcept
+bool ZorVoice::fieldMoves (int i, int field) noexcept
 {
-    const auto& mm = processor.modMatrix;
+    auto& mm = processor.modMatrix;
     if (i < 0)
     {
         static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
@@ -409,10 +409,14 @@ void ZorVoice::findMovingTargets() noexcept
     for (int f = 0; f < kGlobalFields; ++f)
         if (fieldMoves (-1, f))
             moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators * kOscFields + f);
+    moving.routing = processor.modMatrix.routingTaken();
 }
 
 void ZorVoice::computeEqTargets() noexcept
 {
+    // A routing taken during the block (it cleared the destinations) starts the targets afresh.
+    if (moving.active && moving.routing != processor.modMatrix.routingTaken())
+        findMovingTargets();
     if (moving.active && moving.eqBaseDone)
     {
         for (int k = 0; k < moving.numEq; ++k)
@@ -429,6 +433,8 @@ void ZorVoice::computeEqTargets() noexcept
 
 void ZorVoice::computeTargets() noexcept
 {
+    if (moving.active && moving.routing != processor.modMatrix.routingTaken())
+        findMovingTargets();
     if (moving.active && moving.baseDone)
     {
         for (int k = 0; k < moving.numFields; ++k)

@@ -227,7 +227,7 @@ private:
     void computeOscTarget (int osc, int field) noexcept;
     void computeGlobalTarget (int field) noexcept;
     // Whether a pass of the matrix writes one of the destinations the field reads.
-    bool fieldMoves (int osc, int field) const noexcept;
+    bool fieldMoves (int osc, int field) noexcept;
 
     // With the matrix routed, a pass writes only the destinations its slots name; a target
     // reading none of them keeps its value for the block. Such blocks compute every target once
@@ -236,6 +236,7 @@ private:
     struct MovingTargets
     {
         bool active = false, eqBaseDone = false, baseDone = false;
+        std::uint64_t routing = 0; // the matrix's routingTaken() they were found for
         int numEq = 0, numFields = 0;
         std::array<unsigned char, 2 * kNumOscillators> eq {};
         std::array<unsigned char, kTargetFields> fields {};
