@@ -733,9 +733,11 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
 
     for (int index = startSample; index < end; ++index)
     {
-        // Once the block's targets are held, the rest of it may take the steady path (the
-        // faster form looks at the end of each gathered run).
-        if (targetsKept && run.n == 0 && settleSteady())
+        // Once the block's targets are held, the rest of it may take the steady path (a
+        // gathered run is finished first: the steady path goes on from its shelves and filters).
+        if (targetsKept && run.n > 0)
+            finishRun (left, right);
+        if (targetsKept && settleSteady())
         {
             if (! renderSteady (left, right, index, end, deferHeld && stereo))
                 endNote();
