@@ -63,21 +63,28 @@ double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zo
     return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
 }
 
+ZorVoice::ShelfSettings ZorVoice::shelfSettings (bool lowShelf, float value, double rate) noexcept
+{
+    // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
+    const double v = clampT ((double) value, 0.0, 1.0);
+    ShelfSettings s;
+    s.frequency = juce::jmin ((kShelfMinHz + kShelfRangeHz * v) / rate, kMaxNormalisedFreq);
+    s.gainDb = lowShelf ? -60.0 * v : 60.0 * v - 60.0;
+    s.flat = lowShelf ? v == 0.0 : v == 1.0;
+    return s;
+}
+
 void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexcept
 {
-    const double lo = clampT ((double) low, 0.0, 1.0);
-    const double hi = clampT ((double) high, 0.0, 1.0);
-
-    // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
     // A shelf at 0 dB has equal numerator and denominator: it passes the signal unchanged and is
     // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
     if (force || low != o.shelvedLow)
     {
         // Both sides get the same design: computed once.
-        const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-        o.lowL.set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        const auto s = shelfSettings (true, low, sampleRate);
+        o.lowL.set (Biquad::kLowShelf, s.frequency, 0.707, s.gainDb);
         o.lowR.copyDesign (o.lowL);
-        o.lowFlat = lo == 0.0;
+        o.lowFlat = s.flat;
         if (o.lowFlat)
         {
             o.lowL.reset();
@@ -86,10 +93,10 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     }
     if (force || high != o.shelvedHigh)
     {
-        const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
-        o.highL.set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        const auto s = shelfSettings (false, high, sampleRate);
+        o.highL.set (Biquad::kHighShelf, s.frequency, 0.707, s.gainDb);
         o.highR.copyDesign (o.highL);
-        o.highFlat = hi == 1.0;
+        o.highFlat = s.flat;
         if (o.highFlat)
         {
             o.highL.reset();

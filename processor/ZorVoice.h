@@ -55,6 +55,14 @@ public:
     static void renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
                               int startSample, int numSamples);
 
+    // An equaliser value's shelf: normalised frequency, gain, and whether it is flat (0 dB).
+    struct ShelfSettings
+    {
+        double frequency = 0.0, gainDb = 0.0;
+        bool flat = false;
+    };
+    static ShelfSettings shelfSettings (bool lowShelf, float value, double rate) noexcept;
+
     // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 

@@ -11,17 +11,80 @@
 using namespace quenrith;
 using namespace quenrith::voice;
 
+namespace
+{
+// One shelf of both sides over a run, sample j on the design setShelves makes for values[j]:
+// K = tan(pi f) and V = 10^(|gain| / 20) stepped from the run's last design (fastmath::tanStep,
+// one exp), within rounding of std::tan and std::pow. `held` is the value of the design held
+// before the run.
+void shelvePairDesigns (Biquad& left, Biquad& right, bool lowShelf, int type, const float* values, float held,
+                        double rate, double* l, double* r, int n) noexcept
+{
+    const auto end = ZorVoice::shelfSettings (lowShelf, values[n - 1], rate);
+    const double endAngle = M_PI * end.frequency;
+    const double endK = std::tan (endAngle);
+    const double endV = std::pow (10.0, std::abs (end.gainDb) / 20.0);
+    constexpr double kLn10Over20 = 0.11512925464970229;
+
+    Biquad design;
+    design.type = type;
+    design.Q = 0.707;
+    design.b0 = left.b0; design.b1 = left.b1; design.b2 = left.b2; design.a1 = left.a1; design.a2 = left.a2;
+    float designed = held;
+    double lz1 = left.z1, lz2 = left.z2, rz1 = right.z1, rz2 = right.z2;
+    for (int j = 0; j < n; ++j)
+    {
+        if (values[j] != designed)
+        {
+            designed = values[j];
+            const auto s = ZorVoice::shelfSettings (lowShelf, values[j], rate);
+            const double d = M_PI * s.frequency - endAngle;
+            const double K = std::abs (d) <= fastmath::kTanStepLimit ? fastmath::tanStep (endK, d) : std::tan (M_PI * s.frequency);
+            design.frequency = s.frequency;
+            design.gainDb = s.gainDb;
+            design.designFrom (K, endV * std::exp ((std::abs (s.gainDb) - std::abs (end.gainDb)) * kLn10Over20));
+        }
+        const double yl = design.b0 * l[j] + lz1;
+        lz1 = design.b1 * l[j] + lz2 - design.a1 * yl;
+        lz2 = design.b2 * l[j] - design.a2 * yl;
+        l[j] = yl;
+        const double yr = design.b0 * r[j] + rz1;
+        rz1 = design.b1 * r[j] + rz2 - design.a1 * yr;
+        rz2 = design.b2 * r[j] - design.a2 * yr;
+        r[j] = yr;
+    }
+    left.z1 = lz1;
+    left.z2 = lz2;
+    right.z1 = rz1;
+    right.z2 = rz2;
+}
+
+void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        l[j] = left.process (l[j]);
+        r[j] = right.process (r[j]);
+    }
+}
+} // namespace
+
 void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept
 {
     const auto& low = run.low[(size_t) osc];
     const auto& high = run.high[(size_t) osc];
-    bool moves = false;
+    bool lowMoves = false, highMoves = false, flatChanges = false;
     for (int j = 0; j < n; ++j)
-        moves = moves || low[(size_t) j] != o.shelvedLow || high[(size_t) j] != o.shelvedHigh;
-
-    if (moves)
     {
-        // Sample by sample, as renderSample does.
+        lowMoves = lowMoves || low[(size_t) j] != o.shelvedLow;
+        highMoves = highMoves || high[(size_t) j] != o.shelvedHigh;
+        // shelfSettings (...).flat: the low shelf at values <= 0, the high one at values >= 1.
+        flatChanges = flatChanges || (low[(size_t) j] <= 0.0f) != o.lowFlat || (high[(size_t) j] >= 1.0f) != o.highFlat;
+    }
+
+    if (flatChanges || ((lowMoves || highMoves) && l == nullptr))
+    {
+        // Sample by sample, as renderSample does (a shelf turning flat rests its state).
         for (int j = 0; j < n; ++j)
         {
             if (low[(size_t) j] != o.shelvedLow || high[(size_t) j] != o.shelvedHigh)
@@ -37,17 +100,22 @@ void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noe
     // High shelves, then low shelves: a run through one whole shelf and then the other is the
     // same arithmetic as both per sample.
     if (! o.highFlat)
-        for (int j = 0; j < n; ++j)
-        {
-            l[j] = o.highL.process (l[j]);
-            r[j] = o.highR.process (r[j]);
-        }
+    {
+        if (highMoves)
+            shelvePairDesigns (o.highL, o.highR, false, Biquad::kHighShelf, high.data(), o.shelvedHigh, sampleRate, l, r, n);
+        else
+            shelvePair (o.highL, o.highR, l, r, n);
+    }
     if (! o.lowFlat)
-        for (int j = 0; j < n; ++j)
-        {
-            l[j] = o.lowL.process (l[j]);
-            r[j] = o.lowR.process (r[j]);
-        }
+    {
+        if (lowMoves)
+            shelvePairDesigns (o.lowL, o.lowR, true, Biquad::kLowShelf, low.data(), o.shelvedLow, sampleRate, l, r, n);
+        else
+            shelvePair (o.lowL, o.lowR, l, r, n);
+    }
+    // The shelves hold the last sample's designs afterwards, as the per-sample path leaves them.
+    if (lowMoves || highMoves)
+        setShelves (o, low[(size_t) (n - 1)], high[(size_t) (n - 1)], false);
 }
 
 void ZorVoice::filterRun (double* l, double* r, int n) noexcept
