@@ -340,7 +340,7 @@ void ZorVoice::beginBlock() noexcept
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
 }
 
-void ZorVoice::computeOscTarget (int i, int field) noexcept
+inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
 {
     const auto& p = bp.osc[(size_t) i];
     auto& t = targets.osc[(size_t) i];
@@ -362,7 +362,7 @@ void ZorVoice::computeOscTarget (int i, int field) noexcept
     }
 }
 
-void ZorVoice::computeGlobalTarget (int field) noexcept
+inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int field) noexcept
 {
     switch (field)
     {
@@ -740,10 +740,7 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
 
     for (int index = startSample; index < end; ++index)
     {
-        // Once the block's targets are held, the rest of it may take the steady path (a
-        // gathered run is finished first: the steady path goes on from its shelves and filters).
-        if (targetsKept && run.n > 0)
-            finishRun (left, right);
+        // Once the block's targets are held, the rest of it may take the steady path.
         if (targetsKept && settleSteady())
         {
             if (! renderSteady (left, right, index, end, deferHeld && stereo))
@@ -751,7 +748,9 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
             return;
         }
 
-        if (! exact)
+        // With the matrix routed the faster form gathers runs (the steady path never comes: the
+        // targets move every sample); unrouted, samples before the steady path are few.
+        if (! exact && ! matrixIdle)
         {
             if (run.n == 0)
                 run.start = index;
