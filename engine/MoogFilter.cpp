@@ -122,9 +122,124 @@ void MoogFilter::runLanes (MoogFilter* const* f, const double* const* in, double
 void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
 {
     count = std::min (count, kMaxLanes);
-    MoogFilter* f[kMaxLanes];
-    const double* in[kMaxLanes];
-    double* out[kMaxLanes];
+    bool drive = false;
+    for (int c = 0; c < count; ++c)
+        drive = drive || ladders[c]->driveOn;
+    if (! drive)
+    {
+        processQuadLanes (ladders, buffers, count, n);
+        return;
+    }
+    for (int c = 0; c < count; c += kMaxPairLanes)
+        processPairLanes (ladders + c, buffers + c, std::min (kMaxPairLanes, count - c), n);
+}
+
+template <size_t P>
+void MoogFilter::runQuadLanes (MoogFilter* const* f, int count, Quad (*io)[P], int n) noexcept
+{
+    // Lane q of register p is ladder 4p + q; lanes past `count` run on zeros.
+    Quad st[P][4], al[P][4], be[P][4], k[P], alpha0[P], mA[P], mB[P], mC[P], mD[P], mE[P];
+    for (size_t p = 0; p < P; ++p)
+        for (size_t q = 0; q < 4; ++q)
+        {
+            const int c = (int) (4 * p + q);
+            const MoogFilter& m = *f[c < count ? c : 0];
+            for (size_t j = 0; j < 4; ++j)
+            {
+                st[p][j][q] = c < count ? (float) m.stages[j].state : 0.0f;
+                al[p][j][q] = (float) m.stages[j].alpha;
+                be[p][j][q] = (float) m.stages[j].beta;
+            }
+            k[p][q] = (float) m.k;
+            alpha0[p][q] = (float) m.alpha0;
+            mA[p][q] = (float) m.A;
+            mB[p][q] = (float) m.B;
+            mC[p][q] = (float) m.C;
+            mD[p][q] = (float) m.D;
+            mE[p][q] = (float) m.E;
+        }
+
+    for (int i = 0; i < n; ++i)
+        for (size_t p = 0; p < P; ++p)
+        {
+            Quad S = be[p][0] * st[p][0];
+            for (size_t j = 1; j < 4; ++j)
+                S += be[p][j] * st[p][j];
+            const Quad u = (io[i][p] - k[p] * S) * alpha0[p];
+
+            auto stage = [&] (size_t j, Quad input)
+            {
+                const Quad v = (input - st[p][j]) * al[p][j];
+                const Quad lp = v + st[p][j];
+                st[p][j] = lp + v;
+                return lp;
+            };
+            const Quad lp1 = stage (0, u);
+            const Quad lp2 = stage (1, lp1);
+            const Quad lp3 = stage (2, lp2);
+            const Quad lp4 = stage (3, lp3);
+            io[i][p] = mA[p] * u + mB[p] * lp1 + mC[p] * lp2 + mD[p] * lp3 + mE[p] * lp4;
+        }
+
+    for (size_t p = 0; p < P; ++p)
+        for (size_t q = 0; q < 4; ++q)
+            if (const int c = (int) (4 * p + q); c < count)
+                for (size_t j = 0; j < 4; ++j)
+                    f[c]->stages[j].state = (double) st[p][j][q];
+}
+
+void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
+{
+    // The samples of a slice go into the lanes, one row of registers per sample, and back after
+    // the run. Lanes past `count` read zeros and write into a scratch row.
+    constexpr int kSlice = 64;
+    Quad io[kSlice * (kMaxLanes / 4)];
+    const int registers = (count + 3) / 4;
+    double zeros[kSlice] {}, scratch[kSlice];
+    for (int done = 0; done < n; done += kSlice)
+    {
+        const int m = std::min (kSlice, n - done);
+        for (int p = 0; p < registers; ++p)
+        {
+            const double* in[4];
+            for (int q = 0; q < 4; ++q)
+                in[q] = 4 * p + q < count ? buffers[4 * p + q] + done : zeros;
+            for (int i = 0; i < m; ++i)
+                io[i * registers + p] = Quad { (float) in[0][i], (float) in[1][i], (float) in[2][i], (float) in[3][i] };
+        }
+
+        switch (registers)
+        {
+            case 1: runQuadLanes<1> (ladders, count, reinterpret_cast<Quad (*)[1]> (io), m); break;
+            case 2: runQuadLanes<2> (ladders, count, reinterpret_cast<Quad (*)[2]> (io), m); break;
+            case 3: runQuadLanes<3> (ladders, count, reinterpret_cast<Quad (*)[3]> (io), m); break;
+            case 4: runQuadLanes<4> (ladders, count, reinterpret_cast<Quad (*)[4]> (io), m); break;
+            default: break;
+        }
+
+        for (int p = 0; p < registers; ++p)
+        {
+            double* out[4];
+            for (int q = 0; q < 4; ++q)
+                out[q] = 4 * p + q < count ? buffers[4 * p + q] + done : scratch;
+            for (int i = 0; i < m; ++i)
+            {
+                const Quad y = io[i * registers + p];
+                out[0][i] = (double) y[0];
+                out[1][i] = (double) y[1];
+                out[2][i] = (double) y[2];
+                out[3][i] = (double) y[3];
+            }
+        }
+    }
+}
+
+void MoogFilter::processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
+{
+    count = std::min (count, kMaxPairLanes);
+    MoogFilter* f[kMaxPairLanes + 1];
+    const double* in[kMaxPairLanes + 1];
+    double* out[kMaxPairLanes + 1];
     for (int c = 0; c < count; ++c)
     {
         f[c] = ladders[c];
@@ -146,8 +261,8 @@ void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* b
     for (int done = 0; done < n; done += kSlice)
     {
         const int m = std::min (kSlice, n - done);
-        const double* sliceIn[kMaxLanes];
-        double* sliceOut[kMaxLanes];
+        const double* sliceIn[kMaxPairLanes + 1];
+        double* sliceOut[kMaxPairLanes + 1];
         for (int c = 0; c < count; ++c)
         {
             sliceIn[c] = in[c] + done;

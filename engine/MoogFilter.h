@@ -209,17 +209,27 @@ public:
     static void processPairDesigns (MoogFilter& a, MoogFilter& b, double* x, double* y, int n, const Design* designs,
                                     const double* drive) noexcept;
 
-    // processBlockPair for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
-    // through buffers[c]: two per vector register, the registers' sample loops interleaved so that
-    // their dependency chains overlap. Each lane does processBlockPair's arithmetic.
-    static constexpr int kMaxLanes = 8;
+    // processBlock for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
+    // through buffers[c], several per vector register, the registers' sample loops interleaved so
+    // that their dependency chains overlap. Without drive the lanes run in single precision, four
+    // per register (states and coefficients rounded to float for the run: within -100 dB of
+    // processBlock even at the self-oscillation edge); with drive, in double precision, two per register, each lane doing
+    // processBlockPair's arithmetic.
+    static constexpr int kMaxLanes = 16;
     static void processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
 
 private:
     typedef double Pair __attribute__ ((vector_size (16)));
+    typedef float Quad __attribute__ ((vector_size (16)));
+
+    static constexpr int kMaxPairLanes = 8;
+    static void processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
+    static void processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
 
     template <size_t P>
     static void runLanes (MoogFilter* const* ladders, const double* const* in, double* const* out, int n) noexcept;
+    template <size_t P>
+    static void runQuadLanes (MoogFilter* const* ladders, int count, Quad (*io)[P], int n) noexcept;
 
     template <typename StageInput>
     static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr int kMaxVoices = 128;     // more than the largest voice layout
-constexpr int kVoicesPerGroup = 8;
+constexpr int kVoicesPerGroup = 16;
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
