@@ -3,6 +3,7 @@
 #include "engine/FastMath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 void MoogFilter::setSampleRate (double newRate)
@@ -188,10 +189,28 @@ void MoogFilter::runQuadLanes (MoogFilter* const* f, int count, Quad (*io)[P], i
                     f[c]->stages[j].state = (double) st[p][j][q];
 }
 
+namespace
+{
+typedef float Quad4 __attribute__ ((vector_size (16)));
+typedef double Double4 __attribute__ ((vector_size (32)));
+
+// Rows of four lanes from four lanes of four samples, and back (a 4 x 4 transpose).
+inline void transpose4 (Quad4& a, Quad4& b, Quad4& c, Quad4& d) noexcept
+{
+    const Quad4 t0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Quad4 t2 = __builtin_shufflevector (a, b, 2, 6, 3, 7), t3 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
+    b = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
+    c = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
+}
+} // namespace
+
 void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
 {
     // The samples of a slice go into the lanes, one row of registers per sample, and back after
-    // the run. Lanes past `count` read zeros and write into a scratch row.
+    // the run, four samples of four lanes at a time. Lanes past `count` read zeros and write into
+    // a scratch row.
     constexpr int kSlice = 64;
     Quad io[kSlice * (kMaxLanes / 4)];
     const int registers = (count + 3) / 4;
@@ -199,12 +218,27 @@ void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* bu
     for (int done = 0; done < n; done += kSlice)
     {
         const int m = std::min (kSlice, n - done);
+        const int whole = m & ~3;
         for (int p = 0; p < registers; ++p)
         {
             const double* in[4];
             for (int q = 0; q < 4; ++q)
                 in[q] = 4 * p + q < count ? buffers[4 * p + q] + done : zeros;
-            for (int i = 0; i < m; ++i)
+            int i = 0;
+            for (; i < whole; i += 4)
+            {
+                Quad4 r[4];
+                for (int q = 0; q < 4; ++q)
+                {
+                    Double4 d;
+                    std::memcpy (&d, in[q] + i, sizeof (d));
+                    r[q] = __builtin_convertvector (d, Quad4);
+                }
+                transpose4 (r[0], r[1], r[2], r[3]);
+                for (int k = 0; k < 4; ++k)
+                    io[(i + k) * registers + p] = r[k];
+            }
+            for (; i < m; ++i)
                 io[i * registers + p] = Quad { (float) in[0][i], (float) in[1][i], (float) in[2][i], (float) in[3][i] };
         }
 
@@ -222,7 +256,20 @@ void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* bu
             double* out[4];
             for (int q = 0; q < 4; ++q)
                 out[q] = 4 * p + q < count ? buffers[4 * p + q] + done : scratch;
-            for (int i = 0; i < m; ++i)
+            int i = 0;
+            for (; i < whole; i += 4)
+            {
+                Quad4 r[4];
+                for (int k = 0; k < 4; ++k)
+                    r[k] = io[(i + k) * registers + p];
+                transpose4 (r[0], r[1], r[2], r[3]);
+                for (int q = 0; q < 4; ++q)
+                {
+                    const Double4 d = __builtin_convertvector (r[q], Double4);
+                    std::memcpy (out[q] + i, &d, sizeof (d));
+                }
+            }
+            for (; i < m; ++i)
             {
                 const Quad y = io[i * registers + p];
                 out[0][i] = (double) y[0];
