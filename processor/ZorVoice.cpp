@@ -408,14 +408,14 @@ void ZorVoice::findMovingTargets() noexcept
     {
         for (int f = 0; f < kOscFields; ++f)
             if (fieldMoves (i, f))
-                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i * kOscFields + f);
+                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i << 4 | f);
         for (int e = 0; e < 2; ++e)
             if (fieldMoves (i, kFieldEqLow + e))
                 moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
     }
     for (int f = 0; f < kGlobalFields; ++f)
         if (fieldMoves (-1, f))
-            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators * kOscFields + f);
+            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
     moving.routing = processor.modMatrix.routingTaken();
 }
 
@@ -446,11 +446,11 @@ void ZorVoice::computeTargets() noexcept
     {
         for (int k = 0; k < moving.numFields; ++k)
         {
-            const int f = moving.fields[(size_t) k];
-            if (f < kNumOscillators * kOscFields)
-                computeOscTarget (f / kOscFields, f % kOscFields);
+            const int osc = moving.fields[(size_t) k] >> 4, field = moving.fields[(size_t) k] & 15;
+            if (osc < kNumOscillators)
+                computeOscTarget (osc, field);
             else
-                computeGlobalTarget (f - kNumOscillators * kOscFields);
+                computeGlobalTarget (field);
         }
         return;
     }

@@ -229,6 +229,7 @@ private:
                           kOscFields, kFieldEqLow = kOscFields, kFieldEqHigh };
     enum GlobalField : int { kFieldCutoff, kFieldResonance, kFieldDrive, kFieldMasterPan, kFieldMasterGain, kGlobalFields };
     static constexpr int kTargetFields = kNumOscillators * kOscFields + kGlobalFields;
+    static_assert (kOscFields + 2 <= 16 && kGlobalFields <= 16, "field numbers take four bits");
 
     void computeEqTargets() noexcept;
     void computeTargets() noexcept;
@@ -239,8 +240,8 @@ private:
 
     // With the matrix routed, a pass writes only the destinations its slots name; a target
     // reading none of them keeps its value for the block. Such blocks compute every target once
-    // and then only these (field numbers: oscillator i's field f is i * kOscFields + f, the
-    // voice's own come after; the equaliser fields are listed apart, as 2 i + 0 or 1).
+    // and then only these (field numbers: oscillator i's field f is i * 16 + f, the voice's own
+    // field f is kNumOscillators * 16 + f; the equaliser fields are listed apart, as 2 i + 0 or 1).
     struct MovingTargets
     {
         bool active = false, eqBaseDone = false, baseDone = false;
