@@ -97,8 +97,14 @@ juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+void ZorvaneV2AudioProcessor::releaseResources()
+{
+    announcer->setHostListening (false);
+}
+
 void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    announcer->setHostListening (true);
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     const double rate = currentSampleRate;
     synth.setCurrentPlaybackSampleRate (rate);
