@@ -38,11 +38,12 @@ public:
     }
 
     // Recomputes the coefficients; the state is left as it is. Other type values change nothing.
-    void calcBiquad() noexcept
+    void calcBiquad() noexcept { designFrom (std::tan (M_PI * frequency), std::pow (10.0, std::abs (gainDb) / 20.0)); }
+
+    // calcBiquad with K = tan(pi frequency) and V = 10^(|gainDb| / 20) computed by the caller.
+    void designFrom (double K, double V) noexcept
     {
-        const double K = std::tan (M_PI * frequency);
         const double K2 = K * K;
-        const double V = std::pow (10.0, std::abs (gainDb) / 20.0);
         const double sq2 = std::sqrt (2.0);
         const double sq2V = std::sqrt (2.0 * V);
         double norm;

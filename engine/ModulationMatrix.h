@@ -127,6 +127,19 @@ public:
         return false;
     }
 
+    // Whether a pass writes destination id d (any slot names it, routed or not): a destination
+    // no slot names keeps its value from pass to pass.
+    bool writes (int d) noexcept
+    {
+        for (const auto& s : currentRouting())
+            if (s.destination == d && validDestination (d))
+                return true;
+        return false;
+    }
+
+    // Changes whenever a pass takes a new routing (and clears the destinations).
+    std::uint64_t routingTaken() const noexcept { return seenVersion; }
+
     // Accumulated modulation of destination id d; ids outside 1..400 carry none.
     double dest (int d) const noexcept { return validDestination (d) ? V[(size_t) (kDestinationBase + d)] : 0.0; }
 

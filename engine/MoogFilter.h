@@ -27,7 +27,7 @@ public:
     void setQControl (double q) override
     {
         Q = q;
-        k = (q - 1.0) * 4.0 / 9.0;
+        k = loopGainFor (q);
     }
 
     void setType (int response) { type = response; updateMix(); }
@@ -157,17 +157,79 @@ public:
                && E == other.E && driveOn == other.driveOn && drive == other.drive;
     }
 
-    // processBlockPair for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
-    // through buffers[c]: two per vector register, the registers' sample loops interleaved so that
-    // their dependency chains overlap. Each lane does processBlockPair's arithmetic.
-    static constexpr int kMaxLanes = 8;
+    // The coefficients update() computes from the settings (the mix follows the type alone).
+    struct Design
+    {
+        double alpha = 1.0, alpha0 = 1.0, k = 0.0;
+        std::array<double, 4> beta {};
+        bool operator== (const Design& o) const noexcept
+        {
+            return alpha == o.alpha && alpha0 == o.alpha0 && k == o.k && beta == o.beta;
+        }
+    };
+
+    // The design for pre-warped gain G and loop gain k (what update() sets).
+    static Design designFor (double G, double loopGain) noexcept
+    {
+        Design d;
+        const double a = G / (1.0 + G);
+        d.alpha = a;
+        d.beta[0] = a * a * a / (1.0 + G);
+        d.beta[1] = a * a / (1.0 + G);
+        d.beta[2] = a / (1.0 + G);
+        d.beta[3] = 1.0 / (1.0 + G);
+        const double gamma = a * a * a * a;
+        d.alpha0 = 1.0 / (1.0 + loopGain * gamma);
+        d.k = loopGain;
+        return d;
+    }
+
+    // Loop gain of a resonance 1..10 (what setQControl sets).
+    static double loopGainFor (double q) noexcept { return (q - 1.0) * 4.0 / 9.0; }
+
+    // The design held, when every stage has the same alpha (always so after update()).
+    bool heldDesign (Design& d) const noexcept
+    {
+        d.alpha = stages[0].alpha;
+        d.alpha0 = alpha0;
+        d.k = k;
+        for (size_t j = 0; j < 4; ++j)
+        {
+            d.beta[j] = stages[j].beta;
+            if (stages[j].alpha != d.alpha)
+                return false;
+        }
+        return true;
+    }
+
+    // The two sides of a voice (neutral stages, the same mix) over n samples, sample j on
+    // designs[j] and drive[j] (above 1 saturates, through fastmath::tanh): the faster render form
+    // of a voice whose filter settings move. x through a, y through b. The ladders' own
+    // coefficients are left as they are.
+    static void processPairDesigns (MoogFilter& a, MoogFilter& b, double* x, double* y, int n, const Design* designs,
+                                    const double* drive) noexcept;
+
+    // processBlock for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
+    // through buffers[c], several per vector register, the registers' sample loops interleaved so
+    // that their dependency chains overlap. Without drive the lanes run in single precision, four
+    // per register (states and coefficients rounded to float for the run: within -100 dB of
+    // processBlock even at the self-oscillation edge); with drive, in double precision, two per register, each lane doing
+    // processBlockPair's arithmetic.
+    static constexpr int kMaxLanes = 16;
     static void processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
 
 private:
     typedef double Pair __attribute__ ((vector_size (16)));
+    typedef float Quad __attribute__ ((vector_size (16)));
+
+    static constexpr int kMaxPairLanes = 8;
+    static void processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
+    static void processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
 
     template <size_t P>
     static void runLanes (MoogFilter* const* ladders, const double* const* in, double* const* out, int n) noexcept;
+    template <size_t P>
+    static void runQuadLanes (MoogFilter* const* ladders, int count, Quad (*io)[P], int n) noexcept;
 
     template <typename StageInput>
     static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,

@@ -404,24 +404,33 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
     {
         auto lastStart = [loop] (const Channel& c)
         { return (double) (loop ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
-        auto read = [] (const Channel& c, double pos)
+        // A channel's points and loop, read into locals once: the loops below store doubles, and
+        // without them the compiler reloads the channel's fields every sample.
+        struct View
+        {
+            const float* points;
+            double loopEnd, loopLength;
+            explicit View (const Channel& c)
+                : points (c.points.data()), loopEnd ((double) c.loopEnd), loopLength ((double) (c.loopEnd - c.loopStart)) {}
+        };
+        auto read = [] (const View& c, double pos)
         {
             const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
             const double t = pos - (double) k;
-            const float a = c.points[(size_t) k], b = c.points[(size_t) k + 1];
+            const float a = c.points[k], b = c.points[k + 1];
             return a + (b - a) * t;
         };
-        auto advance = [loop, increment] (const Channel& c, double pos)
+        auto advance = [loop, increment] (const View& c, double pos)
         {
             pos = pos + increment;
             if (loop && pos >= c.loopEnd)
-                pos -= (c.loopEnd - c.loopStart);
+                pos -= c.loopLength;
             return pos;
         };
 
-        const auto& c0 = zone.channel[0];
-        const auto& c1 = zone.channel[1];
-        const double end0 = lastStart (c0), end1 = lastStart (c1);
+        const View c0 (zone.channel[0]);
+        const View c1 (zone.channel[1]);
+        const double end0 = lastStart (zone.channel[0]), end1 = lastStart (zone.channel[1]);
         double p0 = positions[0], p1 = positions[1];
         if (! zone.stereo && p0 == p1)
         {

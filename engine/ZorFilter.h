@@ -53,6 +53,12 @@ public:
     }
 
     bool isLadder() const noexcept { return design == Design::kLadder; }
+    // Whether the coefficients held are the design of the last settings applied (none yet at
+    // a note start or after a change of type or rate).
+    bool isDesigned() const noexcept { return hasSettings; }
+    // The settings of the last design (cutoff already held to the ceiling below).
+    const Settings& lastSettings() const noexcept { return last; }
+    double cutoffCeiling() const noexcept { return cutoffLimit; }
 
     // processApplied over x[0..n) in place.
     void processAppliedBlock (double* x, int n) noexcept

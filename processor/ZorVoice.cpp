@@ -63,21 +63,28 @@ double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zo
     return (z.sampleRate / rate) * f / PitchTable::freq ((double) z.rootKey);
 }
 
+ZorVoice::ShelfSettings ZorVoice::shelfSettings (bool lowShelf, float value, double rate) noexcept
+{
+    // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
+    const double v = clampT ((double) value, 0.0, 1.0);
+    ShelfSettings s;
+    s.frequency = juce::jmin ((kShelfMinHz + kShelfRangeHz * v) / rate, kMaxNormalisedFreq);
+    s.gainDb = lowShelf ? -60.0 * v : 60.0 * v - 60.0;
+    s.flat = lowShelf ? v == 0.0 : v == 1.0;
+    return s;
+}
+
 void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexcept
 {
-    const double lo = clampT ((double) low, 0.0, 1.0);
-    const double hi = clampT ((double) high, 0.0, 1.0);
-
-    // Low shelf cuts up to 60 dB as OSCLOWEQ rises; high shelf is flat at 1 and cuts 60 dB at 0.
     // A shelf at 0 dB has equal numerator and denominator: it passes the signal unchanged and is
     // skipped (its state held at rest). Each shelf is redesigned only when its own value moved.
     if (force || low != o.shelvedLow)
     {
         // Both sides get the same design: computed once.
-        const double loFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * lo) / sampleRate, kMaxNormalisedFreq);
-        o.lowL.set (Biquad::kLowShelf, loFreq, 0.707, -60.0 * lo);
+        const auto s = shelfSettings (true, low, sampleRate);
+        o.lowL.set (Biquad::kLowShelf, s.frequency, 0.707, s.gainDb);
         o.lowR.copyDesign (o.lowL);
-        o.lowFlat = lo == 0.0;
+        o.lowFlat = s.flat;
         if (o.lowFlat)
         {
             o.lowL.reset();
@@ -86,10 +93,10 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
     }
     if (force || high != o.shelvedHigh)
     {
-        const double hiFreq = juce::jmin ((kShelfMinHz + kShelfRangeHz * hi) / sampleRate, kMaxNormalisedFreq);
-        o.highL.set (Biquad::kHighShelf, hiFreq, 0.707, 60.0 * hi - 60.0);
+        const auto s = shelfSettings (false, high, sampleRate);
+        o.highL.set (Biquad::kHighShelf, s.frequency, 0.707, s.gainDb);
         o.highR.copyDesign (o.highL);
-        o.highFlat = hi == 1.0;
+        o.highFlat = s.flat;
         if (o.highFlat)
         {
             o.highL.reset();
@@ -317,6 +324,7 @@ void ZorVoice::beginBlock() noexcept
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
+    findMovingTargets();
 
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
@@ -332,36 +340,126 @@ void ZorVoice::beginBlock() noexcept
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
 }
 
-void ZorVoice::computeEqTargets() noexcept
+inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
 {
+    const auto& p = bp.osc[(size_t) i];
+    auto& t = targets.osc[(size_t) i];
+    switch (field)
+    {
+        case kFieldDetune:    t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i)); break;
+        case kFieldLevel:     t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol)); break;
+        case kFieldFmAmount:  t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i)); break;
+        case kFieldFmRate:    t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i)); break;
+        case kFieldSemis:
+            t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
+                      - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
+            break;
+        case kFieldFine:      t.fine = p[kOscFine] + m (kOscFineDest + 3 * i); break;
+        case kFieldPan:       t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i)); break;
+        case kFieldEqLow:     t.eqLow = (float) modlaw::unipolar (p[kOscLowEq], m (kEqLowDest + 2 * i)); break;
+        case kFieldEqHigh:    t.eqHigh = (float) modlaw::unipolar (p[kOscHiEq], m (kEqHighDest + 2 * i)); break;
+        default: break;
+    }
+}
+
+inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int field) noexcept
+{
+    switch (field)
+    {
+        case kFieldCutoff:     targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest)); break;
+        case kFieldResonance:  targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest)); break;
+        case kFieldDrive:      targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest)); break;
+        case kFieldMasterPan:  targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest)); break;
+        case kFieldMasterGain: targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest)); break;
+        default: break;
+    }
+}
+
+bool ZorVoice::fieldMoves (int i, int field) noexcept
+{
+    auto& mm = processor.modMatrix;
+    if (i < 0)
+    {
+        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
+        return mm.writes (dest[field]);
+    }
+    switch (field)
+    {
+        case kFieldDetune:   return mm.writes (kDetuneDest + i);
+        case kFieldLevel:    return mm.writes (kOscVolDest + i) || mm.writes (kAllVol);
+        case kFieldFmAmount: return mm.writes (kFmAmountDest + 2 * i);
+        case kFieldFmRate:   return mm.writes (kFmRateDest + 2 * i);
+        case kFieldSemis:    return mm.writes (kOscPitchDest + 3 * i) || mm.writes (kOscSemiDest + 3 * i) || mm.writes (kAllPitch);
+        case kFieldFine:     return mm.writes (kOscFineDest + 3 * i);
+        case kFieldPan:      return mm.writes (kAllPan) || mm.writes (kOscPanDest + i);
+        case kFieldEqLow:    return mm.writes (kEqLowDest + 2 * i);
+        case kFieldEqHigh:   return mm.writes (kEqHighDest + 2 * i);
+        default:             return true;
+    }
+}
+
+void ZorVoice::findMovingTargets() noexcept
+{
+    moving = {};
+    moving.active = ! matrixIdle && ! exact;
+    if (! moving.active)
+        return;
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        auto& t = targets.osc[(size_t) i];
-        t.eqLow = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscLowEq], m (kEqLowDest + 2 * i));
-        t.eqHigh = (float) modlaw::unipolar (bp.osc[(size_t) i][kOscHiEq], m (kEqHighDest + 2 * i));
+        for (int f = 0; f < kOscFields; ++f)
+            if (fieldMoves (i, f))
+                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i * kOscFields + f);
+        for (int e = 0; e < 2; ++e)
+            if (fieldMoves (i, kFieldEqLow + e))
+                moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
     }
+    for (int f = 0; f < kGlobalFields; ++f)
+        if (fieldMoves (-1, f))
+            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators * kOscFields + f);
+    moving.routing = processor.modMatrix.routingTaken();
+}
+
+void ZorVoice::computeEqTargets() noexcept
+{
+    // A routing taken during the block (it cleared the destinations) starts the targets afresh.
+    if (moving.active && moving.routing != processor.modMatrix.routingTaken())
+        findMovingTargets();
+    if (moving.active && moving.eqBaseDone)
+    {
+        for (int k = 0; k < moving.numEq; ++k)
+            computeOscTarget (moving.eq[(size_t) k] >> 1, kFieldEqLow + (moving.eq[(size_t) k] & 1));
+        return;
+    }
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        computeOscTarget (i, kFieldEqLow);
+        computeOscTarget (i, kFieldEqHigh);
+    }
+    moving.eqBaseDone = true;
 }
 
 void ZorVoice::computeTargets() noexcept
 {
-    for (int i = 0; i < kNumOscillators; ++i)
+    if (moving.active && moving.routing != processor.modMatrix.routingTaken())
+        findMovingTargets();
+    if (moving.active && moving.baseDone)
     {
-        const auto& p = bp.osc[(size_t) i];
-        auto& t = targets.osc[(size_t) i];
-        t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i));
-        t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol));
-        t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i));
-        t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i));
-        t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
-                  - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-        t.fine = p[kOscFine] + m (kOscFineDest + 3 * i);
-        t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i));
+        for (int k = 0; k < moving.numFields; ++k)
+        {
+            const int f = moving.fields[(size_t) k];
+            if (f < kNumOscillators * kOscFields)
+                computeOscTarget (f / kOscFields, f % kOscFields);
+            else
+                computeGlobalTarget (f - kNumOscillators * kOscFields);
+        }
+        return;
     }
-    targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest));
-    targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest));
-    targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest));
-    targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest));
-    targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest));
+    for (int i = 0; i < kNumOscillators; ++i)
+        for (int f = 0; f < kOscFields; ++f)
+            computeOscTarget (i, f);
+    for (int f = 0; f < kGlobalFields; ++f)
+        computeGlobalTarget (f);
+    moving.baseDone = true;
 }
 
 void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept
@@ -380,8 +478,10 @@ void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, c
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
 }
 
+template <bool Gather>
 bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcept
 {
+    const int row = run.n;
     auto& mm = processor.modMatrix;
 
     // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
@@ -401,8 +501,15 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         o.eqHigh.setTargetValue (t.eqHigh);
         const float low = o.eqLow.getNextValue();
         const float high = o.eqHigh.getNextValue();
-        if (low != o.shelvedLow || high != o.shelvedHigh)
+        if constexpr (Gather)
+        {
+            run.low[(size_t) i][(size_t) row] = low;
+            run.high[(size_t) i][(size_t) row] = high;
+        }
+        else if (low != o.shelvedLow || high != o.shelvedHigh)
+        {
             setShelves (o, low, high, false);
+        }
     }
 
     // 2. Glide.
@@ -530,6 +637,12 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
+        if constexpr (Gather)
+        {
+            run.l[(size_t) i][(size_t) row] = l;
+            run.r[(size_t) i][(size_t) row] = r;
+            continue;
+        }
         o.shelve (l, r);
         sumL += l;
         sumR += r;
@@ -537,29 +650,47 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     // 7. Filter settings, shared by both sides.
     ZorFilter::Settings fs;
+    double resNorm = 0.0;
     {
         const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        const double resNorm = poolRamp (kResonanceDest, targets.resonance);
-        fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
+        resNorm = poolRamp (kResonanceDest, targets.resonance);
+        if constexpr (! Gather)
+            fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
         const double driveNorm = poolRamp (kDriveDest, targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
     // 8. Filters. Both sides have the same settings: the right one takes the left one's design.
-    filters[0].apply (fs);
-    filters[1].applyLike (filters[0], fs);
-    const double fl = filters[0].processApplied (sumL);
-    const double fr = filters[1].processApplied (sumR);
+    double fl = 0.0, fr = 0.0;
+    if constexpr (! Gather)
+    {
+        filters[0].apply (fs);
+        filters[1].applyLike (filters[0], fs);
+        fl = filters[0].processApplied (sumL);
+        fr = filters[1].processApplied (sumR);
+    }
 
     // 9. Master pan and gain.
     const double masterPan = poolRamp (kPanDest, targets.masterPan);
     const double masterGain = poolRamp (kGainDest, targets.masterGain);
     const double common = amp * gain * masterGain;
-    outL = fl * common * (masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0);
-    outR = fr * common * (masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan));
+    const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
+    const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    if constexpr (Gather)
+    {
+        run.cutoff[(size_t) row] = fs.cutoff;
+        run.resNorm[(size_t) row] = resNorm;
+        run.drive[(size_t) row] = fs.drive;
+        run.common[(size_t) row] = common;
+        run.panL[(size_t) row] = panL;
+        run.panR[(size_t) row] = panR;
+        run.n = row + 1;
+    }
+    outL = fl * common * panL;
+    outR = fr * common * panR;
 
     return ! ended;
 }
@@ -603,19 +734,40 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
     const bool stereo = buffer.getNumChannels() >= 2;
     const int end = startSample + numSamples;
 
+    Sample* left = buffer.getWritePointer (0);
+    Sample* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    run.n = 0;
+
     for (int index = startSample; index < end; ++index)
     {
         // Once the block's targets are held, the rest of it may take the steady path.
         if (targetsKept && settleSteady())
         {
-            if (! renderSteady (buffer.getWritePointer (0), stereo ? buffer.getWritePointer (1) : nullptr, index, end,
-                                deferHeld && stereo))
+            if (! renderSteady (left, right, index, end, deferHeld && stereo))
                 endNote();
             return;
         }
 
+        // With the matrix routed the faster form gathers runs (the steady path never comes: the
+        // targets move every sample); unrouted, samples before the steady path are few.
+        if (! exact && ! matrixIdle)
+        {
+            if (run.n == 0)
+                run.start = index;
+            double l = 0.0, r = 0.0;
+            const bool goesOn = renderSample<true> (index, l, r);
+            if (run.n == kRunLength || ! goesOn || index + 1 == end)
+                finishRun (left, right);
+            if (! goesOn)
+            {
+                endNote();
+                return;
+            }
+            continue;
+        }
+
         double l = 0.0, r = 0.0;
-        const bool goesOn = renderSample (index, l, r);
+        const bool goesOn = renderSample<false> (index, l, r);
 
         buffer.addSample (0, index, (Sample) l);
         if (stereo)

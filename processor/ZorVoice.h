@@ -55,6 +55,14 @@ public:
     static void renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
                               int startSample, int numSamples);
 
+    // An equaliser value's shelf: normalised frequency, gain, and whether it is flat (0 dB).
+    struct ShelfSettings
+    {
+        double frequency = 0.0, gainDb = 0.0;
+        bool flat = false;
+    };
+    static ShelfSettings shelfSettings (bool lowShelf, float value, double rate) noexcept;
+
     // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
@@ -116,7 +124,31 @@ private:
 
     void beginBlock() noexcept;
     // One sample into (left, right); returns false when the note has ended after this sample.
+    // With Gather, the faster form: the sample is left in `run` for finishRun, (left, right) unset.
+    template <bool Gather>
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
+
+    // The faster form of the per-sample path gathers up to kRunLength samples: everything up to
+    // the equalisers (the oscillators panned, the equaliser ramps), the filter settings and the
+    // gains. finishRun then shelves, filters and scales the run. A ladder pair whose settings move
+    // gets each sample's design without the library's tan (stepped from the run's last design,
+    // within rounding of it) and runs both sides in one pair of vector lanes with a fast tanh.
+    // Shelves that move, a filter without a design yet and the state-variable design are finished
+    // sample by sample as renderSample does.
+    static constexpr int kRunLength = 16;
+    struct Run
+    {
+        int n = 0, start = 0;
+        std::array<std::array<double, kRunLength>, kNumOscillators> l {}, r {};
+        std::array<std::array<float, kRunLength>, kNumOscillators> low {}, high {};
+        std::array<double, kRunLength> cutoff {}, resNorm {}, drive {}, common {}, panL {}, panR {};
+    };
+    template <typename Sample>
+    void finishRun (Sample* left, Sample* right) noexcept;
+    // Oscillator o's shelves over the run's n samples, in place (l null: the designs only).
+    void shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept;
+    void filterRun (double* l, double* r, int n) noexcept;
+    Run run;
     void setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept;
 
     // Steady path: with the matrix unrouted and its pass done, no glide, no quick release, no
@@ -191,8 +223,34 @@ private:
         double cutoff = 0.0, resonance = 0.0, drive = 0.0, masterPan = 0.0, masterGain = 1.0;
     };
 
+    // Each target is one field: an oscillator's (kOscFields per oscillator, then its two
+    // equaliser fields) or one of the voice's own (kGlobalFields, after the oscillators').
+    enum OscField : int { kFieldDetune, kFieldLevel, kFieldFmAmount, kFieldFmRate, kFieldSemis, kFieldFine, kFieldPan,
+                          kOscFields, kFieldEqLow = kOscFields, kFieldEqHigh };
+    enum GlobalField : int { kFieldCutoff, kFieldResonance, kFieldDrive, kFieldMasterPan, kFieldMasterGain, kGlobalFields };
+    static constexpr int kTargetFields = kNumOscillators * kOscFields + kGlobalFields;
+
     void computeEqTargets() noexcept;
     void computeTargets() noexcept;
+    void computeOscTarget (int osc, int field) noexcept;
+    void computeGlobalTarget (int field) noexcept;
+    // Whether a pass of the matrix writes one of the destinations the field reads.
+    bool fieldMoves (int osc, int field) noexcept;
+
+    // With the matrix routed, a pass writes only the destinations its slots name; a target
+    // reading none of them keeps its value for the block. Such blocks compute every target once
+    // and then only these (field numbers: oscillator i's field f is i * kOscFields + f, the
+    // voice's own come after; the equaliser fields are listed apart, as 2 i + 0 or 1).
+    struct MovingTargets
+    {
+        bool active = false, eqBaseDone = false, baseDone = false;
+        std::uint64_t routing = 0; // the matrix's routingTaken() they were found for
+        int numEq = 0, numFields = 0;
+        std::array<unsigned char, 2 * kNumOscillators> eq {};
+        std::array<unsigned char, kTargetFields> fields {};
+    };
+    void findMovingTargets() noexcept;
+    MovingTargets moving;
 
     struct Steady
     {

@@ -4,11 +4,12 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 constexpr int kMaxVoices = 128;     // more than the largest voice layout
-constexpr int kVoicesPerGroup = 8;
+constexpr int kVoicesPerGroup = 16;
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
@@ -70,7 +71,9 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
                 for (int v = 0; v < size; ++v)
                 {
                     auto& f = group[v]->filters;
-                    mono[v] = f[0].ladder.sameAs (f[1].ladder) && std::equal (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
+                    // Compared bit for bit (a zero of the other sign counts as a difference,
+                    // which only costs the right ladder's run): one vectorised library call.
+                    mono[v] = f[0].ladder.sameAs (f[1].ladder) && std::memcmp (buf[2 * v], buf[2 * v + 1], sizeof (double) * (size_t) n) == 0;
                     lanes[count] = &f[0].ladder;
                     io[count++] = buf[2 * v];
                     if (! mono[v])

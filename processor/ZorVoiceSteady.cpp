@@ -81,8 +81,12 @@ bool ZorVoice::settleSteady() noexcept
 
 void ZorVoice::fillHeldChunk (double* left, double* right, int n) noexcept
 {
-    std::fill (left, left + n, 0.0);
-    std::fill (right, right + n, 0.0);
+    if (steady.numActive == 0)
+    {
+        std::fill (left, left + n, 0.0);
+        std::fill (right, right + n, 0.0);
+        return;
+    }
     for (int a = 0; a < steady.numActive; ++a)
     {
         const int i = steady.active[(size_t) a];
@@ -93,15 +97,23 @@ void ZorVoice::fillHeldChunk (double* left, double* right, int n) noexcept
         osc.setFm (targets.osc[(size_t) i].fmAmount, steady.fmRate[(size_t) i]);
         osc.setStartPhase (bp.phase[(size_t) i]);
 
+        // The first oscillator writes the sums instead of adding to zeros (the same values, a
+        // zero aside); centred and unshelved, it writes them straight from its reading.
+        const double panL = steady.panL[(size_t) i], panR = steady.panR[(size_t) i];
+        if (a == 0 && panL == 1.0 && panR == 1.0 && o.lowFlat && o.highFlat)
+        {
+            osc.processBlock (o.state, left, right, n, steady.allowLinear);
+            continue;
+        }
         double oscL[kHeldChunk], oscR[kHeldChunk];
         osc.processBlock (o.state, oscL, oscR, n, steady.allowLinear);
         for (int j = 0; j < n; ++j)
         {
-            double l = oscL[j] * steady.panL[(size_t) i];
-            double r = oscR[j] * steady.panR[(size_t) i];
+            double l = oscL[j] * panL;
+            double r = oscR[j] * panR;
             o.shelve (l, r);
-            left[j] += l;
-            right[j] += r;
+            left[j] = a == 0 ? l : left[j] + l;
+            right[j] = a == 0 ? r : right[j] + r;
         }
     }
 }

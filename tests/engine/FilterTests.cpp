@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/FastMath.h"
 #include "engine/MoogFilter.h"
 #include "engine/SVFFilter.h"
 #include "engine/ZorFilter.h"
@@ -336,6 +337,108 @@ TEST (ZorFilter, AppliedBlockEqualsPerSampleProcessing)
                 ASSERT_EQ (x[i], expected[i]) << "type " << type << " drive " << drive << " sample " << i;
                 ASSERT_EQ (x2[i], expected[i]) << "pair, type " << type << " drive " << drive << " sample " << i;
                 ASSERT_EQ (y[i], expectedY[i]) << "pair right, type " << type << " drive " << drive << " sample " << i;
+            }
+        }
+}
+
+// The faster form for moving settings: the two sides of a voice in one pair of lanes, each sample
+// on its own design (gains stepped from a neighbour's with fastmath::tanStep), the drive through
+// fastmath::tanh. It follows the per-sample filter to rounding, with and without drive.
+TEST (ZorFilter, PairOfPerSampleDesignsFollowsPerSampleFiltering)
+{
+    for (const double drive : { 1.0, 1.8 })
+    {
+        auto settingsAt = [drive] (int i) { return ZorFilter::Settings { 400.0 * std::pow (2.0, i / 60.0), 2.0 + i / 40.0, drive }; };
+        ZorFilter exactL, exactR, fastL, fastR;
+        for (auto* f : { &exactL, &exactR, &fastL, &fastR })
+        {
+            f->setSampleRate (44100.0);
+            f->setType (3);
+        }
+
+        constexpr int n = 300;
+        double x[n], y[n], ex[n], ey[n], drives[n];
+        MoogFilter::Design designs[n];
+        const double anchor = std::tan (M_PI * settingsAt (0).cutoff / 44100.0);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = settingsAt (i);
+            x[i] = std::sin (1.7 * i * i);
+            y[i] = 0.5 * std::cos (0.031 * i);
+            ex[i] = exactL.process (x[i], s);
+            ey[i] = exactR.process (y[i], s);
+            const double d = M_PI * s.cutoff / 44100.0 - M_PI * settingsAt (0).cutoff / 44100.0;
+            const double G = std::abs (d) <= fastmath::kTanStepLimit ? fastmath::tanStep (anchor, d) : std::tan (M_PI * s.cutoff / 44100.0);
+            designs[i] = MoogFilter::designFor (G, MoogFilter::loopGainFor (s.resonance));
+            drives[i] = drive;
+        }
+        MoogFilter::processPairDesigns (fastL.ladder, fastR.ladder, x, y, n, designs, drives);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR (x[i], ex[i], 1.0e-12) << "drive " << drive << " sample " << i;
+            ASSERT_NEAR (y[i], ey[i], 1.0e-12) << "drive " << drive << " sample " << i;
+        }
+    }
+
+    // The gain steps agree with std::tan over the filter's range of angles.
+    for (double w = 0.001; w < 1.42; w += 0.0137)
+        for (double d : { -fastmath::kTanStepLimit, -1.0e-3, 1.0e-7, 2.0e-3, fastmath::kTanStepLimit })
+            EXPECT_NEAR (fastmath::tanStep (std::tan (w), d), std::tan (w + d), 1.0e-14 * std::abs (std::tan (w + d)) + 1.0e-18) << w << " " << d;
+}
+
+// Held voices' ladders side by side: any number up to 16 (registers partly filled), different
+// designs per lane (up to resonance 10), over more than one slice. Without drive the lanes run in
+// single precision, within -100 dB of each ladder's own processBlock; with drive in double
+// precision, to rounding.
+TEST (MoogFilter, LanesFollowEachLaddersOwnBlock)
+{
+    for (const bool drive : { false, true })
+        for (const int count : { 1, 3, 4, 7, 8, 13, 16 })
+        {
+            constexpr int n = 150;
+            std::vector<MoogFilter> lanes (count), reference (count);
+            std::vector<std::vector<double>> io (count, std::vector<double> (n)), expected (count);
+            for (int c = 0; c < count; ++c)
+            {
+                auto& f = lanes[(size_t) c];
+                f.setSampleRate (44100.0);
+                f.setType (c % 3 == 0 ? MoogFilter::kLowPass4 : MoogFilter::kBandPass2);
+                f.setCutoff (300.0 + 700.0 * c);
+                f.setQControl (1.0 + 0.6 * c);
+                f.setDrive (drive && c % 2 == 0 ? 1.7 : 1.0);
+                f.update();
+                for (int i = 0; i < n; ++i)
+                    io[(size_t) c][(size_t) i] = std::sin (0.9 * i * (c + 1)) + (i % 17 == 0 ? 0.7 : 0.0);
+                reference[(size_t) c] = f;
+                expected[(size_t) c] = io[(size_t) c];
+                reference[(size_t) c].processBlock (expected[(size_t) c].data(), n);
+            }
+
+            std::vector<MoogFilter*> ladders;
+            std::vector<double*> buffers;
+            for (int c = 0; c < count; ++c)
+            {
+                ladders.push_back (&lanes[(size_t) c]);
+                buffers.push_back (io[(size_t) c].data());
+            }
+            MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, 70);
+            for (int c = 0; c < count; ++c)
+                buffers[(size_t) c] += 70;
+            MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, n - 70);
+
+            for (int c = 0; c < count; ++c)
+            {
+                double diff = 0.0, signal = 0.0;
+                for (int i = 0; i < n; ++i)
+                {
+                    const double d = io[(size_t) c][(size_t) i] - expected[(size_t) c][(size_t) i];
+                    diff += d * d;
+                    signal += expected[(size_t) c][(size_t) i] * expected[(size_t) c][(size_t) i];
+                }
+                EXPECT_LT (10.0 * std::log10 (diff / signal + 1e-300), drive ? -250.0 : -100.0)
+                    << "drive " << drive << " count " << count << " ladder " << c;
+                EXPECT_NEAR (lanes[(size_t) c].stages[3].state, reference[(size_t) c].stages[3].state,
+                             (drive ? 1e-12 : 1e-4) * (std::abs (reference[(size_t) c].stages[3].state) + 1e-3));
             }
         }
 }

@@ -5,7 +5,9 @@
 //
 // The faster forms the synth normally renders with may differ from the exact path only within
 // a tolerance: on every render here, the RMS of the difference over the RMS of the exact signal
-// (both channels together) must stay at or below -80 dB. Measured: identical on all five.
+// (both channels together) must stay at or below -80 dB. Measured: -139 dB on the classic
+// sound and -143 dB on the sample instrument voices (held ladders in single-precision lanes),
+// identical (after rounding to float) on the other three.
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"

@@ -1,6 +1,7 @@
 // The voice's unison mix, shared ramps, silent filter types and matrix routings, heard through
 // the processor.
 #include "RenderProbe.h"
+#include "processor/ZorVoice.h"
 
 using namespace quenrith;
 using namespace probe;
@@ -174,5 +175,75 @@ TEST (VoiceModulation, FirstNoteAfterPreparationOpensLikeALaterOne)
         for (int i = from; i < length; ++i)
             worst = juce::jmax (worst, (double) std::abs (audio.getSample (ch, i) - audio.getSample (ch, second + i)));
         EXPECT_LT (worst, 1e-5 * peak (audio, ch, second, second + length)) << ch;
+    }
+}
+
+// The faster forms (targets recomputed only where a slot writes, runs of 16 samples with
+// stepped filter designs) render what the exact path renders, whatever the slots name: the
+// destinations every oscillator reads, a slot naming a destination without a source (a pass
+// zeroes it), and a routing changed while the notes sound.
+TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
+{
+    struct Slot { int source, destination; float amount; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Slot> first, later; // `later` is routed half-way through
+    };
+    const Case cases[] = {
+        { "all oscillators", { { 2, 40, 0.4f }, { 10, 20, 0.1f }, { 3, 60, 0.5f }, { 2, 140, 0.3f } }, {} },
+        { "destination without source", { { 1, 140, 0.5f }, { 3, 101, 0.4f }, { 7, 141, 0.3f } }, {} },
+        { "oscillator fields", { { 2, 120, 0.2f }, { 10, 82, 0.3f }, { 3, 25, 0.05f }, { 2, 104, 0.2f }, { 3, 41, -0.3f } }, {} },
+        { "routing changed", { { 2, 140, 0.3f } }, { { 3, 22, 0.05f }, { 10, 142, 0.5f }, { 2, 161, 0.4f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> out[2];
+        for (const bool exact : { true, false })
+        {
+            Rig rig;
+            auto& p = rig.processor;
+            p.exactRendering = exact;
+            for (int osc : { 0, 1 })
+            {
+                setReal (p, oscParam (osc, kOscActive), 1.0f);
+                setReal (p, oscParam (osc, kOscDet), 0.2f);
+                setReal (p, oscParam (osc, kUniVoices), 4.0f);
+            }
+            setReal (p, oscParam (1, kOscFm), 0.3f);
+            setReal (p, Param::FILCUT, 2500.0f);
+            setReal (p, Param::FILRES, 4.0f);
+            setReal (p, Param::FILOD, 1.5f);
+            setReal (p, Param::LFO1VOL, 0.7f);
+            setReal (p, Param::FADSRAmt, 0.3f);
+            for (int s = 0; s < (int) c.first.size(); ++s)
+                route (p, s, c.first[(size_t) s].source, c.first[(size_t) s].destination, c.first[(size_t) s].amount);
+            for (int v = 0; v < p.synth.getNumVoices(); ++v)
+                if (auto* zv = dynamic_cast<ZorVoice*> (p.synth.getVoice (v)))
+                    zv->setRandomSeed (11 + v);
+
+            auto audio = rig.play (notes ({ { 48, 0.0, -1 }, { 64, 0.01, -1 }, { 71, 0.02, -1 } }), 0.15);
+            for (int s = 0; s < (int) c.later.size(); ++s)
+                route (p, 4 + s, c.later[(size_t) s].source, c.later[(size_t) s].destination, c.later[(size_t) s].amount);
+            const auto rest = rig.play ({}, 0.15);
+            out[exact ? 0 : 1].setSize (2, audio.getNumSamples() + rest.getNumSamples());
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                out[exact ? 0 : 1].copyFrom (ch, 0, audio, ch, 0, audio.getNumSamples());
+                out[exact ? 0 : 1].copyFrom (ch, audio.getNumSamples(), rest, ch, 0, rest.getNumSamples());
+            }
+        }
+
+        double diff = 0.0, signal = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out[0].getNumSamples(); ++i)
+            {
+                const double e = out[0].getSample (ch, i), f = out[1].getSample (ch, i);
+                diff += (f - e) * (f - e);
+                signal += e * e;
+            }
+        ASSERT_GT (signal, 1.0) << c.name;
+        EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << c.name;
     }
 }
