@@ -83,18 +83,7 @@ void MoogFilter::runLanes (MoogFilter* const* f, const double* const* in, double
                 Pair u = (Pair { in[2 * p][i], in[2 * p + 1][i] } - k[p] * S) * alpha0[p];
                 saturate (p, u);
 
-                auto stage = [&] (size_t j, Pair input)
-                {
-                    const Pair v = (input - st[p][j]) * al[p][j];
-                    const Pair lp = v + st[p][j];
-                    st[p][j] = lp + v;
-                    return lp;
-                };
-                const Pair lp1 = stage (0, u);
-                const Pair lp2 = stage (1, lp1);
-                const Pair lp3 = stage (2, lp2);
-                const Pair lp4 = stage (3, lp3);
-                const Pair y = mA[p] * u + mB[p] * lp1 + mC[p] * lp2 + mD[p] * lp3 + mE[p] * lp4;
+                const Pair y = neutralSample (u, st[p], [&] (size_t j) { return al[p][j]; }, mA[p], mB[p], mC[p], mD[p], mE[p]);
                 out[2 * p][i] = y[0];
                 out[2 * p + 1][i] = y[1];
             }
@@ -167,19 +156,7 @@ void MoogFilter::runQuadLanes (MoogFilter* const* f, int count, Quad (*io)[P], i
             for (size_t j = 1; j < 4; ++j)
                 S += be[p][j] * st[p][j];
             const Quad u = (io[i][p] - k[p] * S) * alpha0[p];
-
-            auto stage = [&] (size_t j, Quad input)
-            {
-                const Quad v = (input - st[p][j]) * al[p][j];
-                const Quad lp = v + st[p][j];
-                st[p][j] = lp + v;
-                return lp;
-            };
-            const Quad lp1 = stage (0, u);
-            const Quad lp2 = stage (1, lp1);
-            const Quad lp3 = stage (2, lp2);
-            const Quad lp4 = stage (3, lp3);
-            io[i][p] = mA[p] * u + mB[p] * lp1 + mC[p] * lp2 + mD[p] * lp3 + mE[p] * lp4;
+            io[i][p] = neutralSample (u, st[p], [&] (size_t j) { return al[p][j]; }, mA[p], mB[p], mC[p], mD[p], mE[p]);
         }
 
     for (size_t p = 0; p < P; ++p)
@@ -351,18 +328,7 @@ void MoogFilter::processPairDesigns (MoogFilter& a, MoogFilter& b, double* x, do
         if (drive[i] > 1.0)
             u = fastmath::tanh (u * drive[i]);
 
-        auto stage = [&] (size_t j, Pair in)
-        {
-            const Pair v = (in - st[j]) * d.alpha;
-            const Pair lp = v + st[j];
-            st[j] = lp + v;
-            return lp;
-        };
-        const Pair lp1 = stage (0, u);
-        const Pair lp2 = stage (1, lp1);
-        const Pair lp3 = stage (2, lp2);
-        const Pair lp4 = stage (3, lp3);
-        const Pair out = mA * u + mB * lp1 + mC * lp2 + mD * lp3 + mE * lp4;
+        const Pair out = neutralSample (u, st, [&d] (size_t) { return d.alpha; }, mA, mB, mC, mD, mE);
         x[i] = out[0];
         y[i] = out[1];
     }

@@ -226,6 +226,26 @@ private:
     static void processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
     static void processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
 
+    // One sample through neutral stages on vectors of lanes: stage input u, states st[0..3],
+    // alphaOf (j) the stages' alphas; returns the mix A u + B lp1 + C lp2 + D lp3 + E lp4.
+    template <typename V, typename Alpha, typename Mix>
+    static V neutralSample (V u, V* st, Alpha alphaOf, const Mix& mA, const Mix& mB, const Mix& mC, const Mix& mD,
+                            const Mix& mE) noexcept
+    {
+        auto stage = [&] (size_t j, V input)
+        {
+            const V v = (input - st[j]) * alphaOf (j);
+            const V lp = v + st[j];
+            st[j] = lp + v;
+            return lp;
+        };
+        const V lp1 = stage (0, u);
+        const V lp2 = stage (1, lp1);
+        const V lp3 = stage (2, lp2);
+        const V lp4 = stage (3, lp3);
+        return mA * u + mB * lp1 + mC * lp2 + mD * lp3 + mE * lp4;
+    }
+
     template <size_t P>
     static void runLanes (MoogFilter* const* ladders, const double* const* in, double* const* out, int n) noexcept;
     template <size_t P>

@@ -37,7 +37,7 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
 
-    // Up to eight voices with the same held range at a time; their ladders share vector lanes.
+    // Up to sixteen voices with the same held range at a time; their ladders share vector lanes.
     for (int g = 0; g < numHeld;)
     {
         ZorVoice* group[kVoicesPerGroup];

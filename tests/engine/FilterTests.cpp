@@ -396,8 +396,8 @@ TEST (MoogFilter, LanesFollowEachLaddersOwnBlock)
         for (const int count : { 1, 3, 4, 7, 8, 13, 16 })
         {
             constexpr int n = 150;
-            std::vector<MoogFilter> lanes (count), reference (count);
-            std::vector<std::vector<double>> io (count, std::vector<double> (n)), expected (count);
+            std::vector<MoogFilter> lanes ((size_t) count), reference ((size_t) count);
+            std::vector<std::vector<double>> io ((size_t) count, std::vector<double> ((size_t) n)), expected ((size_t) count);
             for (int c = 0; c < count; ++c)
             {
                 auto& f = lanes[(size_t) c];
