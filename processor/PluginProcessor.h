@@ -77,7 +77,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void reset() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
@@ -427,6 +427,11 @@ private:
     // The layout the voices have now (written under presetLock).
     bool layoutMono = false;
     int layoutVoices = 8;
+    // Mono and count as KEYMDE and VCECNT ask for them now.
+    std::pair<bool, int> wantedVoiceLayout() const;
+    juce::OwnedArray<juce::SynthesiserVoice> buildVoices (int count);
+    // Under presetLock: halts the old voices and swaps `voices` in; `voices` gets the old ones.
+    void swapInVoices (bool mono, int count, juce::OwnedArray<juce::SynthesiserVoice>& voices);
 
     // Set by prepareToPlay; read by the audio thread and by parameter changes on any thread.
     std::atomic<double> currentSampleRate { 44100.0 };

@@ -1,5 +1,6 @@
 // The audio callback, as a list of named steps.
 #include "processor/PluginProcessor.h"
+#include "processor/HostAnnouncer.h"
 
 #include <cmath>
 
@@ -192,6 +193,8 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     juce::ScopedNoDenormals noDenormals;
     // Objects replaced while this block runs stay alive until it ends (engine/HandOver.h).
     audioEpoch.beginBlock();
+    // An LV2 host hears of values the plug-in changed itself only from here (HostAnnouncer.h).
+    announcer->deliverInBlock();
 
     const int numSamples = buffer.getNumSamples();
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)

@@ -6,6 +6,7 @@
 #include "processor/ZorVoice.h"
 
 #include <cmath>
+#include <tuple>
 
 using namespace quenrith;
 
@@ -97,8 +98,14 @@ juce::AudioProcessorEditor* ZorvaneV2AudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+void ZorvaneV2AudioProcessor::releaseResources()
+{
+    announcer->setHostListening (false);
+}
+
 void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    announcer->setHostListening (true);
     currentSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
     const double rate = currentSampleRate;
     synth.setCurrentPlaybackSampleRate (rate);
@@ -177,24 +184,56 @@ bool ZorvaneV2AudioProcessor::isVoicesHalted()
 
 void ZorvaneV2AudioProcessor::updateVoiceLayout()
 {
-    const juce::ScopedLock pl (presetLock);
-    const bool mono = switchOn (paramValue (Param::KEYMDE));
-    const int count = mono ? 2 : juce::jmax (0, wholeValue (paramValue (Param::VCECNT)));
-    if (mono != layoutMono || count != layoutVoices)
-        setPolyMode (mono, count);
+    // The new voices are built under no lock; if the wanted layout changed meanwhile (a newer
+    // change on another thread), they are dropped and the newest is built.
+    for (;;)
+    {
+        bool mono = false;
+        int count = 0;
+        {
+            const juce::ScopedLock pl (presetLock);
+            std::tie (mono, count) = wantedVoiceLayout();
+            if (mono == layoutMono && count == layoutVoices)
+                return;
+        }
+        auto voices = buildVoices (count);
+        const juce::ScopedLock pl (presetLock);
+        if (wantedVoiceLayout() == std::make_pair (mono, count))
+        {
+            swapInVoices (mono, count, voices);
+            return;
+        }
+    }
 }
 
-bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
+std::pair<bool, int> ZorvaneV2AudioProcessor::wantedVoiceLayout() const
 {
-    const juce::ScopedLock pl (presetLock);
-    const int count = mono ? 2 : juce::jmax (0, voiceCount);
+    const bool mono = switchOn (paramValue (Param::KEYMDE));
+    return { mono, mono ? 2 : juce::jmax (0, wholeValue (paramValue (Param::VCECNT))) };
+}
 
-    // Built before the voice lock is taken, so rendering waits only for the swap.
+juce::OwnedArray<juce::SynthesiserVoice> ZorvaneV2AudioProcessor::buildVoices (int count)
+{
     juce::OwnedArray<juce::SynthesiserVoice> voices;
     voices.ensureStorageAllocated (count);
     for (int i = 0; i < count; ++i)
         voices.add (new ZorVoice (*this));
+    return voices;
+}
 
+bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
+{
+    const int count = mono ? 2 : juce::jmax (0, voiceCount);
+    // Built before any lock is taken (a hundred voices take a while): saves, loads and rendering
+    // wait only for the swap.
+    auto voices = buildVoices (count);
+    const juce::ScopedLock pl (presetLock);
+    swapInVoices (mono, count, voices);
+    return true;
+}
+
+void ZorvaneV2AudioProcessor::swapInVoices (bool mono, int count, juce::OwnedArray<juce::SynthesiserVoice>& voices)
+{
     {
         const juce::ScopedLock sl (synth.lock);
         for (int i = 0; i < synth.getNumVoices(); ++i)
@@ -208,8 +247,7 @@ bool ZorvaneV2AudioProcessor::setPolyMode (bool mono, int voiceCount)
     }
     layoutMono = mono;
     layoutVoices = count;
-    voices.clear (true); // the old voices, freed off the audio thread after the lock
-    return true;
+    voices.clear (true); // the old voices, freed off the audio thread after the voice lock
 }
 
 void ZorvaneV2AudioProcessor::releasePlayingState()

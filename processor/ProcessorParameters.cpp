@@ -155,6 +155,14 @@ void ZorvaneV2AudioProcessor::applyParameter (int index)
     const auto route = paramRoutes[(size_t) index];
     if (route.action == ParamAction::none)
         return;
+    // Takes the preset lock itself, only for reading the layout and for the swap.
+    if (route.action == ParamAction::voiceLayout)
+    {
+        ++setParameterDepth;
+        updateVoiceLayout();
+        --setParameterDepth;
+        return;
+    }
 
     const juce::ScopedLock pl (presetLock);
     ++setParameterDepth;
@@ -232,8 +240,6 @@ void ZorvaneV2AudioProcessor::applyParameter (int index)
             updateLfoSync (route.arg, route.action == ParamAction::lfoSyncSwitch);
             break;
         case ParamAction::voiceLayout:
-            updateVoiceLayout();
-            break;
         case ParamAction::none:
             break;
     }

@@ -78,7 +78,9 @@ QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" build-tsan/tests/quenrith_tests -
 test "${PIPESTATUS[0]}" -eq 0
 
 echo "== ThreadSanitizer: the plug-in formats in a host"
-plugin_stress build-tsan libtsan.so
+# The check host is not instrumented: its own framework's threads end by polling with sleeps,
+# which ThreadSanitizer cannot see as synchronisation, so only the plug-in's accesses count.
+TSAN_OPTIONS="$TSAN_OPTIONS ignore_noninstrumented_modules=1" plugin_stress build-tsan libtsan.so
 unset TSAN_OPTIONS
 
 echo "== Fuzz targets: build"

@@ -274,6 +274,53 @@ TEST (HostNotification, FilterTypeWriteBackReachesTheHost)
     EXPECT_EQ (ear.heard[Param::FILTYP], p.normalisedValue (Param::FILTYP));
 }
 
+// A deactivated instance (releaseResources: a VST3 host deactivates before freeing it) tells the
+// host nothing until it is prepared again, and then what was asked meanwhile.
+TEST (HostNotification, NothingReachesADeactivatingHostUntilPreparedAgain)
+{
+    ZorvaneV2AudioProcessor p;
+    HostEar ear;
+    p.addListener (&ear);
+    p.prepareToPlay (kRate, 256);
+    p.releaseResources();
+    setReal (p, Param::FILTYP, 3.7f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (ear.heard.empty());
+
+    p.prepareToPlay (kRate, 256);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    p.removeListener (&ear);
+    EXPECT_EQ (ear.heard.count (Param::FILTYP), 1u);
+}
+
+// An LV2 instance's values reach the wrapper at the start of a block, on the thread running it,
+// never from the message thread (where a notification could meet the host freeing the instance).
+TEST (HostNotification, AnLv2InstanceHearsOfValuesInItsBlocks)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    ZorvaneV2AudioProcessor p;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (p.wrapperType, juce::AudioProcessor::wrapperType_LV2);
+
+    HostEar ear;
+    p.addListener (&ear);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    setReal (p, Param::FILTYP, 3.7f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (ear.heard.empty()) << "nothing from the message thread";
+
+    std::thread audio ([&] {
+        OfflineRender render (p, kRate, 256);
+        render.render ({}, 256);
+    });
+    audio.join();
+    p.removeListener (&ear);
+    EXPECT_FALSE (ear.onMessageThread);
+    ASSERT_EQ (ear.heard.count (Param::FILTYP), 1u) << "the write-back";
+    EXPECT_EQ (ear.heard[Param::FILTYP], p.normalisedValue (Param::FILTYP));
+    EXPECT_EQ (ear.heard.size(), (size_t) kNumParameters) << "and every value, announced at start";
+}
+
 //==============================================================================
 // Settings changed while nothing sounds (a state load, a host) apply from the first sample of
 // the next note: pan -1 leaves the right channel silent from the start, and the first note is
