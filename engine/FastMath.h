@@ -6,7 +6,7 @@
 
 // tanh for the faster render forms: tanh x = (e - 1) / (e + 1), e = exp(2x) = 2^n 2^f with n an
 // integer and |f| <= 1/2, 2^f from its Taylor polynomial. Absolute error below 1e-14 (|x| is held
-// to 20, where tanh is 1 in double precision). V is a vector of doubles (GCC vector extension):
+// to 20, where tanh is 1 in double precision; infinities give +-1, as std::tanh). V is a vector of doubles (GCC vector extension):
 // each lane takes one value.
 namespace fastmath
 {
@@ -17,7 +17,7 @@ inline V tanh (V x) noexcept
     constexpr double kTwoLog2e = 2.8853900817779268;    // 2 / ln 2
     constexpr double kRound = 6755399441055744.0;        // 1.5 * 2^52: adding it rounds to an integer
 
-    const V zero = x - x;
+    const V zero {};
     x = x > zero + 20.0 ? zero + 20.0 : x;
     x = x < zero - 20.0 ? zero - 20.0 : x;
 

@@ -380,6 +380,18 @@ TEST (ZorFilter, PairOfPerSampleDesignsFollowsPerSampleFiltering)
         }
     }
 
+    // The saturation agrees with std::tanh everywhere, infinities included.
+    typedef double Pair __attribute__ ((vector_size (16)));
+    for (double x = -30.0; x <= 30.0; x += 0.0137)
+    {
+        const Pair y = fastmath::tanh (Pair { x, -x });
+        ASSERT_NEAR (y[0], std::tanh (x), 1.0e-14) << x;
+        ASSERT_NEAR (y[1], std::tanh (-x), 1.0e-14) << x;
+    }
+    const Pair limits = fastmath::tanh (Pair { HUGE_VAL, -HUGE_VAL });
+    EXPECT_EQ (limits[0], 1.0);
+    EXPECT_EQ (limits[1], -1.0);
+
     // The gain steps agree with std::tan over the filter's range of angles.
     for (double w = 0.001; w < 1.42; w += 0.0137)
         for (double d : { -fastmath::kTanStepLimit, -1.0e-3, 1.0e-7, 2.0e-3, fastmath::kTanStepLimit })
