@@ -180,8 +180,10 @@ void ZorvaneV2AudioProcessor::loadDataList()
         const AppFolderLock folder;
         const auto listing = listingFile();
         juce::MemoryBlock current;
+        // An empty listing is compared by size alone (an empty block has no data to compare).
         const bool same = listing.existsAsFile() && listing.getSize() == (juce::int64) records.getDataSize()
-                          && listing.loadFileAsData (current) && current.matches (records.getData(), records.getDataSize());
+                          && (records.getDataSize() == 0
+                              || (listing.loadFileAsData (current) && current.matches (records.getData(), records.getDataSize())));
         if (! same)
             replaceFileAtomically (listing, records.getData(), records.getDataSize());
     }
