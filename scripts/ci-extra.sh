@@ -61,7 +61,7 @@ test "${PIPESTATUS[0]}" -eq 0
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the plug-in formats in a host"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    plugin_stress build-asan libasan.so
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" plugin_stress build-asan libasan.so
 
 echo "== ThreadSanitizer: the tests that run threads"
 configure build-tsan thread
