@@ -16,7 +16,8 @@
 // routing among the rest, from the audio thread as hosts deliver automation), saves and restores
 // state, and frees instances CYCLES times, freeing each one while its last changes may still be
 // under way. It prints the longest time a thread was blocked in a block, a state call and a free,
-// and fails when any passes 50 ms (QUENRITH_STRESS_VERBOSE=1 prints every free).
+// and fails when any passes 50 ms (QUENRITH_STRESS_MAX_WAIT_MS sets another limit;
+// QUENRITH_STRESS_VERBOSE=1 prints every free and every state call).
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -371,7 +372,11 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
     reader.detach();
     return 0;
 }
-constexpr double kMaxWaitMs = 50.0;
+double maxWaitMs()
+{
+    const auto limit = juce::SystemStats::getEnvironmentVariable ("QUENRITH_STRESS_MAX_WAIT_MS", {}).getDoubleValue();
+    return limit > 0.0 ? limit : 50.0;
+}
 constexpr int kBlock = 256;
 
 // Parameters whose changes do the most (hosts list them by name or by identifier).
@@ -455,12 +460,15 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
             any[(int) (rng() % (unsigned) any.size())]->setValueNotifyingHost (unit (rng));
         if (cycle % 4 == 0)
         {
-            worstState = juce::jmax (worstState, quenrith::test::blockedMilliseconds ([&]
+            const double restoring = quenrith::test::blockedMilliseconds ([&]
             {
                 if (state.getSize() > 0)
                     instance->setStateInformation (state.getData(), (int) state.getSize());
-                instance->getStateInformation (state);
-            }));
+            });
+            const double saving = quenrith::test::blockedMilliseconds ([&] { instance->getStateInformation (state); });
+            if (std::getenv ("QUENRITH_STRESS_VERBOSE") != nullptr)
+                std::cerr << "cycle " << cycle << " restore " << restoring << " ms, save " << saving << " ms" << std::endl;
+            worstState = juce::jmax (worstState, restoring, saving);
         }
         audio.join();
         worstBlock = juce::jmax (worstBlock, audioWorst.load());
@@ -479,9 +487,10 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
 
     std::cout << "stress\t" << cycles << " cycles\tlongest waits: block " << worstBlock << " ms, state " << worstState
               << " ms, free " << worstFree << " ms" << std::endl;
-    const bool ok = worstBlock < kMaxWaitMs && worstState < kMaxWaitMs && worstFree < kMaxWaitMs;
+    const double limit = maxWaitMs();
+    const bool ok = worstBlock < limit && worstState < limit && worstFree < limit;
     if (! ok)
-        std::cerr << "a wait passed " << kMaxWaitMs << " ms" << std::endl;
+        std::cerr << "a wait passed " << limit << " ms" << std::endl;
     return ok ? 0 : 1;
 }
 } // namespace
