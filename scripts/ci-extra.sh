@@ -82,7 +82,8 @@ echo "== ThreadSanitizer: the plug-in formats in a host"
 # which ThreadSanitizer cannot see as synchronisation, so only the plug-in's accesses count.
 # This run is for races and lifetimes; the 50 ms limit on waits is held by the AddressSanitizer
 # run above and by the suite. Under ThreadSanitizer alone, one VST3 state save in three or four
-# runs waits about 300 ms for the preset lock (not yet explained; never seen in the other builds).
+# runs is blocked for 300-460 ms outside the processor's own code (its save takes under 20 ms
+# then, lock included); not yet explained, never seen in the other builds.
 TSAN_OPTIONS="$TSAN_OPTIONS ignore_noninstrumented_modules=1" QUENRITH_STRESS_MAX_WAIT_MS=1000 \
     plugin_stress build-tsan libtsan.so
 unset TSAN_OPTIONS
