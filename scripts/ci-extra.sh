@@ -80,10 +80,12 @@ test "${PIPESTATUS[0]}" -eq 0
 echo "== ThreadSanitizer: the plug-in formats in a host"
 # The check host is not instrumented: its own framework's threads end by polling with sleeps,
 # which ThreadSanitizer cannot see as synchronisation, so only the plug-in's accesses count.
-# This run is for races and lifetimes; the 50 ms limit on waits is held by the AddressSanitizer
-# run above and by the suite. Under ThreadSanitizer alone, one VST3 state save in three or four
-# runs is blocked for 300-460 ms outside the processor's own code (its save takes under 20 ms
-# then, lock included); not yet explained, never seen in the other builds.
+# The first race ThreadSanitizer finds in a process (here the framework's VST3 controller race
+# that tests/tsan.supp accepts) has it read the plug-in's debug information on the finding
+# thread, 300-460 ms; when that thread is the host's, inside a state call, the stress would
+# count it as a wait. So this run, for races and lifetimes, allows 1 s; the plug-in's own waits
+# stay under 50 ms here too (state calls under 4 ms with reporting off, blocks and frees under
+# 12 ms in every run), and the AddressSanitizer run above and the suite hold the 50 ms limit.
 TSAN_OPTIONS="$TSAN_OPTIONS ignore_noninstrumented_modules=1" QUENRITH_STRESS_MAX_WAIT_MS=1000 \
     plugin_stress build-tsan libtsan.so
 unset TSAN_OPTIONS
