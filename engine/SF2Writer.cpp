@@ -150,7 +150,8 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
     {
         const auto& s = samples[i];
         const int start = starts[i];
-        fixedName (shdr, s.name.isNotEmpty() ? s.name : "S" + juce::String ((int) i));
+        // A sample called "EOS" would end the list for a reader.
+        fixedName (shdr, s.name.isNotEmpty() && s.name != "EOS" ? s.name : "S" + juce::String ((int) i));
         shdr.writeInt (start);
         shdr.writeInt (start + (int) s.points.size());
         shdr.writeInt (start + s.loopStart);

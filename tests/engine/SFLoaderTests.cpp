@@ -192,6 +192,22 @@ TEST (SFLoader, ZoneChoiceByKeyAndVelocity)
     EXPECT_EQ (l.getZone (0).highVelocity, 0.0f);
 }
 
+// A sample named "EOS" (a source SoundFont may have one) must not end the written sample list.
+TEST (SFLoader, ASampleNamedEosKeepsTheZonesAfterIt)
+{
+    SF2Writer w;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto s = constantSample ((int16_t) (1000 * (i + 1)));
+        s.name = i == 0 ? "EOS" : "S";
+        w.addSample (s);
+        w.zones.push_back ({ i, -1, 40 * i, 40 * i + 39 });
+    }
+    SFLoader l;
+    ASSERT_TRUE (load (l, w));
+    EXPECT_EQ (l.getNumZones(), 3);
+}
+
 TEST (SFLoader, PrefixedFileLoadsTheSame)
 {
     SFLoader plain, prefixed;
