@@ -79,8 +79,11 @@ public:
 
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
-private:
+    // The band-limited table set for the state's frequency (cached per frequency).
     int bandNote (CWTOscState& state) const noexcept;
+    const Tables& boundTables() const noexcept { return *tables; }
+
+private:
 
     const Tables* tables = nullptr;
     double noiseCoeff = 0.0;

@@ -18,7 +18,6 @@ constexpr double kShelfRangeHz = 17980.0;
 constexpr double kStackShelfHz = 10000.0; // unison stack: low shelf at 10 kHz, -10 dB
 constexpr double kStackShelfDb = -10.0;
 constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
-constexpr double kFullDetune = 0.03;       // detune at which the stack is fully in
 constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
 } // namespace
 
@@ -560,10 +559,13 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         targetsKept = matrixIdle && idlePassDone;
     }
 
-    // 6. Oscillators.
+    // 6. Oscillators. The faster form leaves each oscillator's settings of the sample in the run;
+    // oscillatorRun renders them for the whole run.
     double sumL = 0.0, sumR = 0.0;
     const double key = glideNote != 0.0 ? glideNote : (double) note;
     const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+    if constexpr (Gather)
+        run.key[(size_t) row] = key;
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
@@ -575,74 +577,31 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // a. Depths and levels.
         const auto& t = targets.osc[(size_t) i];
-        const double detune = t.detune;
         o.level.setTargetValue (t.level);
-        osc.setLevel (o.level.getNextValue());
-        const double fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
-        osc.setFm (t.fmAmount, (float) fmRate);
+        const double level = o.level.getNextValue();
+        const float fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
+        const double pan = poolRamp (kOscPanDest + i, t.pan);
+        if constexpr (Gather)
+        {
+            run.in[(size_t) i][(size_t) row] = { level, t.fmAmount, t.detune, t.semis, t.fine, pan, fmRate };
+            continue;
+        }
+        osc.setLevel (level);
+        osc.setFm (t.fmAmount, fmRate);
         osc.setStartPhase (bp.phase[(size_t) i]);
 
-        // b. Pitch.
+        // b. Pitch; c, d. main voice and unison stack.
         updatePitch (i, osc, key, t.semis, t.fine);
-
-        // c. Main voice.
         double l = 0.0, r = 0.0;
-        osc.process (o.state, l, r, detune > 0.0 ? true : romLinear);
-
-        // d. Unison stack.
-        if (detune > 0.0)
-        {
-            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
-            double stackL = 0.0, stackR = 0.0;
-            // Basic shapes and custom waves: phases advanced and the stack read in vector lanes.
-            if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
-            {
-                const int n = o.state.unisonCount;
-                // One instrument for the whole stack (the one the reads below take may be newer, never freed).
-                const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
-                const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
-                                                 ? &instrument->zone (o.state.sampleZone)
-                                                 : nullptr;
-                advanceUnisonPhases (o, n, detune);
-                for (int k = 0; zone != nullptr && k < n; ++k)
-                {
-                    const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                    for (int c = 0; c < 2; ++c)
-                    {
-                        const auto& ch = zone->channel[c];
-                        double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
-                        pos += inc;
-                        if (instrument->loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
-                            pos -= (ch.loopEnd - ch.loopStart);
-                    }
-                }
-                osc.cycleDetune (o.state, stackL, stackR);
-            }
-
-            const double mix = bp.osc[(size_t) i][kUniMix];
-            stackL = o.stackL.process (stackL * mix);
-            stackR = o.stackR.process (stackR * mix);
-
-            const double a = clampT (detune / kFullDetune, 0.0, 1.0);
-            const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
-            l = a * stackL + c * l;
-            r = a * stackR + c * r;
-        }
+        oscillatorSample (i, osc, t.detune, romLinear, l, r);
 
         // e. Pan.
-        const double pan = poolRamp (kOscPanDest + i, t.pan);
         if (pan > 0.0)
             l *= 1.0 - std::abs (pan);
         else
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
-        if constexpr (Gather)
-        {
-            run.l[(size_t) i][(size_t) row] = l;
-            run.r[(size_t) i][(size_t) row] = r;
-            continue;
-        }
         o.shelve (l, r);
         sumL += l;
         sumR += r;
@@ -693,6 +652,53 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     outR = fr * common * panR;
 
     return ! ended;
+}
+
+void ZorVoice::oscillatorSample (int i, Oscillator& osc, double detune, bool romLinear, double& l, double& r) noexcept
+{
+    auto& o = oscs[(size_t) i];
+
+    // c. Main voice.
+    osc.process (o.state, l, r, detune > 0.0 ? true : romLinear);
+
+    // d. Unison stack.
+    if (! (detune > 0.0))
+        return;
+    o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
+    double stackL = 0.0, stackR = 0.0;
+    // Basic shapes and custom waves: phases advanced and the stack read in vector lanes.
+    if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
+    {
+        const int n = o.state.unisonCount;
+        // One instrument for the whole stack (the one the reads below take may be newer, never freed).
+        const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
+        const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
+                                         ? &instrument->zone (o.state.sampleZone)
+                                         : nullptr;
+        advanceUnisonPhases (o, n, detune);
+        for (int k = 0; zone != nullptr && k < n; ++k)
+        {
+            const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& ch = zone->channel[c];
+                double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
+                pos += inc;
+                if (instrument->loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
+                    pos -= (ch.loopEnd - ch.loopStart);
+            }
+        }
+        osc.cycleDetune (o.state, stackL, stackR);
+    }
+
+    const double mix = bp.osc[(size_t) i][kUniMix];
+    stackL = o.stackL.process (stackL * mix);
+    stackR = o.stackR.process (stackR * mix);
+
+    const double a = clampT (detune / kFullDetune, 0.0, 1.0);
+    const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+    l = a * stackL + c * l;
+    r = a * stackR + c * r;
 }
 
 void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept

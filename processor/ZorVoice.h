@@ -136,15 +136,39 @@ private:
     // Shelves that move, a filter without a design yet and the state-variable design are finished
     // sample by sample as renderSample does.
     static constexpr int kRunLength = 16;
+    static constexpr double kFullDetune = 0.03; // detune at which the unison stack is fully in
+    // What the front end of a run leaves for an oscillator's sample: its ramped level, FM and pan,
+    // and the targets its pitch and stack read.
+    struct OscInput
+    {
+        double level = 0.0, fmAmount = 0.0, detune = 0.0, semis = 0.0, fine = 0.0, pan = 0.0;
+        float fmRate = 0.0f;
+    };
     struct Run
     {
         int n = 0, start = 0;
+        std::array<std::array<OscInput, kRunLength>, kNumOscillators> in {};
+        std::array<double, kRunLength> key {};
         std::array<std::array<double, kRunLength>, kNumOscillators> l {}, r {};
         std::array<std::array<float, kRunLength>, kNumOscillators> low {}, high {};
         std::array<double, kRunLength> cutoff {}, resNorm {}, drive {}, common {}, panL {}, panR {};
     };
     template <typename Sample>
     void finishRun (Sample* left, Sample* right) noexcept;
+    // Oscillator i's main voice, stack and pan over the run's n samples, into run.l and run.r.
+    void oscillatorRun (int i, int n) noexcept;
+    // A basic shape's run: each sample's settings and what its main voice left for the stack.
+    struct ShapeInputs
+    {
+        double level[kRunLength], fmAmount[kRunLength], increment[kRunLength], out[kRunLength], offset[kRunLength];
+        float fmRate[kRunLength];
+        const double* table[kRunLength];
+    };
+    // The unison stack of a basic shape over the run, mixed with the main voice into l and r.
+    void shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int n, double* l, double* r) noexcept;
+    // One sample of oscillator i's main voice and unison stack (settings and pitch already set),
+    // before its pan.
+    void oscillatorSample (int i, Oscillator& osc, double detune, bool romLinear, double& l, double& r) noexcept;
     // Oscillator o's shelves over the run's n samples, in place (l null: the designs only).
     void shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept;
     void filterRun (double* l, double* r, int n) noexcept;
