@@ -194,6 +194,14 @@ struct RunLanes
                    table[(unsigned) _mm_extract_epi32 (i, 2)], table[(unsigned) _mm_extract_epi32 (i, 3)] };
     }
     static bool any (const M& x) noexcept { return ! _mm256_testz_si256 ((__m256i) x, (__m256i) x); }
+    // (lane 0 + lane 2) * scale to even, (lane 1 + lane 3) * scale to odd.
+    static void finish (const D* sum, double scale, double* even, double* odd) noexcept
+    {
+        const __m256d x = (__m256d) sum[0];
+        const __m128d h = _mm_mul_pd (_mm_add_pd (_mm256_castpd256_pd128 (x), _mm256_extractf128_pd (x, 1)), _mm_set1_pd (scale));
+        _mm_storel_pd (even, h);
+        _mm_storeh_pd (odd, h);
+    }
 };
 #elif defined(__SSE2__)
 struct RunLanes
@@ -226,6 +234,12 @@ struct RunLanes
         return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1))] };
     }
     static bool any (const M& x) noexcept { return _mm_movemask_pd ((__m128d) x) != 0; }
+    static void finish (const D* sum, double scale, double* even, double* odd) noexcept
+    {
+        const __m128d h = _mm_mul_pd (_mm_add_pd ((__m128d) sum[0], (__m128d) sum[1]), _mm_set1_pd (scale));
+        _mm_storel_pd (even, h);
+        _mm_storeh_pd (odd, h);
+    }
 };
 #else
 struct RunLanes
@@ -261,6 +275,11 @@ struct RunLanes
         return D { table[i[0]], table[i[1]], table[i[2]], table[i[3]] };
     }
     static bool any (const M& x) noexcept { return (x[0] | x[1] | x[2] | x[3]) != 0; }
+    static void finish (const D* sum, double scale, double* even, double* odd) noexcept
+    {
+        *even = (sum[0][0] + sum[0][2]) * scale;
+        *odd = (sum[0][1] + sum[0][3]) * scale;
+    }
 };
 #endif
 
@@ -317,14 +336,28 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
     for (int g = 0; g < groups; ++g)
         __builtin_memcpy (&ratioMinusOne[g], voices.ratioMinusOne + W * g, sizeof (D));
 
+    // 1 + (ratio - 1) * detune, formed again only when the detune changes (equal detunes give
+    // equal broadcasts, zeros included: 0 + -0 is +0).
+    D factor[G];
+    double factorDetune = 0.0;
     for (int s = 0; s < n; ++s)
     {
-        const D increment = zero + run.increment[s], detune = zero + run.detune[s];
+        const D increment = zero + run.increment[s];
+        if (s == 0 || ! (run.detune[s] == factorDetune))
+        {
+            factorDetune = run.detune[s];
+            const D detune = zero + factorDetune;
+#pragma GCC unroll 8
+            for (int g = 0; g < groups; ++g)
+                factor[g] = one + ratioMinusOne[g] * detune;
+        }
         const float offset = addOffset ? 0.0f + run.offset[s] : 0.0f;
         const double* const table = read ? run.table[s] : nullptr;
 
+        // Whether any lane, past the count too, is outside (0, 1] after its wrap: some lane is above
+        // 1 exactly when the largest is, and a NaN lane, outside neither way, never enters these.
+        D highest = one, lowest = one;
         D next[G];
-        M outside {};
         D sum[(unsigned) perRegister] {};
 #pragma GCC unroll 8
         for (int g = 0; g < groups; ++g)
@@ -332,10 +365,11 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
             // The voice's per-sample arithmetic: phase + increment * (1 + (ratio - 1) * detune),
             // then one wrap each way (subtracting or adding 0.0 where no wrap is due leaves the
             // phase as it is: it is not -0.0 there).
-            D ph = phase[g] + increment * (one + ratioMinusOne[g] * detune);
+            D ph = phase[g] + increment * factor[g];
             ph -= (D) ((M) (ph >= one) & oneBits);
             ph += (D) ((M) (ph <= zero) & oneBits);
-            outside |= (ph > one) | (ph <= zero);
+            highest = L::max (ph, highest);
+            lowest = L::min (ph, lowest);
 
             D p = L::template single<addOffset> (ph, offset);
             const int q = g % perRegister;
@@ -343,17 +377,19 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
 
             if constexpr (read)
             {
-                if constexpr (mode == Index::kClamped)
+                // Without an offset a phase read is in [0, 1] (or NaN) unless the sample falls
+                // back, and then what is read here is dropped: clamping and capping change nothing.
+                if constexpr (mode == Index::kClamped && addOffset)
                     p = L::min (one, L::max (zero, p));
                 D u = p * length;
-                if constexpr (mode == Index::kCapped)
+                if constexpr (mode == Index::kCapped && addOffset)
                     u = L::min (length, u);
                 const D v = L::read (table, u);
                 sum[q] += g >= firstOfLast ? (live[q] ? v : zero) : v;
             }
         }
 
-        if (__builtin_expect (L::any (outside), 0))
+        if (__builtin_expect (L::any ((highest > one) | (lowest <= zero)), 0))
         {
             store();
             const Sums sums = scalarKernel (voices, stepOf (run, s));
@@ -369,9 +405,7 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
         if constexpr (read)
         {
             // Lanes 0 and 2 of the four hold even-numbered voices, 1 and 3 odd ones.
-            const double lane[4] = { sum[0][0], sum[0][1], sum[2 / W][2 % W], sum[3 / W][3 % W] };
-            even[s] = (lane[0] + lane[2]) * run.scale[s];
-            odd[s] = (lane[1] + lane[3]) * run.scale[s];
+            L::finish (sum, run.scale[s], even + s, odd + s);
         }
         else
         {

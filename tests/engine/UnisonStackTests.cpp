@@ -285,10 +285,12 @@ TEST (UnisonStack, RunEqualsSampleBySample)
                         std::vector<double> increment, detune, scale;
                         std::vector<float> offset;
                         std::vector<const double*> table;
+                        // The detune held over a few samples at a time, signed zeros among them.
+                        const double detunes[] = { random.nextDouble(), 0.0, -0.0, random.nextDouble() };
                         for (int s = 0; s < n; ++s)
                         {
                             increment.push_back ((random.nextDouble() - 0.2) * 0.05);
-                            detune.push_back (random.nextDouble());
+                            detune.push_back (s % 11 == 10 ? random.nextDouble() : detunes[s / 3 % 4]);
                             scale.push_back (random.nextDouble() * 2.0 - 1.0);
                             offset.push_back (random.nextFloat() * 0.8f - 0.4f);
                             const double* t = tableA.data();
