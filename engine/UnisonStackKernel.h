@@ -298,7 +298,8 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
     constexpr int perRegister = 4 / W;
     constexpr int groups = registers * perRegister;
     constexpr unsigned G = groups > 0 ? groups : 1; // array sizes
-    constexpr int firstOfLast = groups - perRegister; // the groups of the last register, the only one that can hold lanes past the count
+    // The groups of the last register: the only one that can hold lanes past the count.
+    constexpr int firstOfLast = groups - perRegister;
 
     const int count = clampedCount (voices);
     float* const phases = voices.phases;

@@ -1,6 +1,7 @@
 // The vector unison stack against the voice's exact per-sample arithmetic: both kernel versions
 // (baseline and AVX2 where the processor has it) must leave bit-identical phases and sums equal
-// within rounding, and the oscillator's wiring must read what cycleDetune reads.
+// within rounding, the run form of each exactly what its per-sample form leaves, and the
+// oscillator's wiring must read what cycleDetune reads.
 #include <gtest/gtest.h>
 
 #include "engine/TableRead.h"
