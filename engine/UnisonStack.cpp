@@ -1,5 +1,9 @@
 #include "engine/UnisonStack.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace UnisonStack
 {
 namespace baseline
@@ -13,10 +17,12 @@ namespace baseline
 #define QUENRITH_WIDE_UNISON 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#define QUENRITH_UNISON_KERNEL_AVX2 1
 namespace avx2
 {
 #include "engine/UnisonStackKernel.h"
 } // namespace avx2
+#undef QUENRITH_UNISON_KERNEL_AVX2
 #pragma GCC pop_options
 #endif
 
@@ -29,8 +35,16 @@ Kernel pickKernel() noexcept
     return baselineKernel();
 }
 
+RunKernel pickRunKernel() noexcept
+{
+    if (auto* wide = wideRunKernel())
+        return wide;
+    return baselineRunKernel();
+}
+
 // Chosen at start-up, not on the audio thread's first call (a function-local static's guard).
 const Kernel chosen = pickKernel();
+const RunKernel chosenRun = pickRunKernel();
 } // namespace
 
 Kernel baselineKernel() noexcept { return &baseline::kernel; }
@@ -45,8 +59,25 @@ Kernel wideKernel() noexcept
     return nullptr;
 }
 
+RunKernel baselineRunKernel() noexcept { return &baseline::kernelRun; }
+
+RunKernel wideRunKernel() noexcept
+{
+#ifdef QUENRITH_WIDE_UNISON
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx2"))
+        return &avx2::kernelRun;
+#endif
+    return nullptr;
+}
+
 Sums advanceAndRead (const Voices& voices, const Step& step) noexcept
 {
     return chosen (voices, step);
+}
+
+void advanceAndReadRun (const Voices& voices, const Run& run, int n, double* even, double* odd) noexcept
+{
+    chosenRun (voices, run, n, even, odd);
 }
 } // namespace UnisonStack

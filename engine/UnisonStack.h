@@ -50,9 +50,32 @@ struct Sums
 // terms as scaling and adding voice after voice, in another order: equal within rounding).
 Sums advanceAndRead (const Voices& voices, const Step& step) noexcept;
 
-// The versions behind advanceAndRead, for tests: the baseline one, and the AVX2 one (null where
-// the processor lacks AVX2 or the compiler cannot build it).
+// A run of n samples: sample s is exactly advanceAndRead (voices, step_s) of the same instruction
+// set, where step_s takes increment[s], detune[s], offset[s] (addOffset when `offset` is not
+// null), table[s] and scale[s]; its sums go to even[s] and odd[s]. The phases stay in registers
+// over the run, the ratios and constants are loaded once. A run whose tables are all non-null or
+// all null takes the fast path; a run mixing null and non-null tables is still exact, sample by
+// sample.
+struct Run
+{
+    const double* increment = nullptr;    // n values
+    const double* detune = nullptr;       // n values
+    const float* offset = nullptr;        // n values, or null: no offset
+    const double* const* table = nullptr; // n table pointers (each null or a kTableLength
+                                          // table), or null: no table on any sample
+    Index index = Index::kClamped;
+    const double* scale = nullptr; // n values (may be null when no sample has a table)
+};
+
+void advanceAndReadRun (const Voices& voices, const Run& run, int n, double* even, double* odd) noexcept;
+
+// The versions behind advanceAndRead and advanceAndReadRun, for tests: the baseline ones, and the
+// AVX2 ones (null where the processor lacks AVX2 or the compiler cannot build it).
 using Kernel = Sums (*) (const Voices&, const Step&) noexcept;
 Kernel baselineKernel() noexcept;
 Kernel wideKernel() noexcept;
+
+using RunKernel = void (*) (const Voices&, const Run&, int, double*, double*) noexcept;
+RunKernel baselineRunKernel() noexcept;
+RunKernel wideRunKernel() noexcept;
 } // namespace UnisonStack

@@ -1,6 +1,7 @@
 // The vector unison stack against the voice's exact per-sample arithmetic: both kernel versions
 // (baseline and AVX2 where the processor has it) must leave bit-identical phases and sums equal
-// within rounding, and the oscillator's wiring must read what cycleDetune reads.
+// within rounding, the run form of each exactly what its per-sample form leaves, and the
+// oscillator's wiring must read what cycleDetune reads.
 #include <gtest/gtest.h>
 
 #include "engine/TableRead.h"
@@ -9,6 +10,7 @@
 #include "processor/Oscillator.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -47,6 +49,23 @@ std::vector<UnisonStack::Kernel> kernels()
     if (auto* wide = UnisonStack::wideKernel())
         all.push_back (wide);
     return all;
+}
+
+// Each run kernel with the per-sample kernel of its instruction set.
+std::vector<std::pair<UnisonStack::RunKernel, UnisonStack::Kernel>> runKernels()
+{
+    std::vector<std::pair<UnisonStack::RunKernel, UnisonStack::Kernel>> all {
+        { UnisonStack::baselineRunKernel(), UnisonStack::baselineKernel() }
+    };
+    if (auto* wide = UnisonStack::wideRunKernel())
+        all.push_back ({ wide, UnisonStack::wideKernel() });
+    return all;
+}
+
+template <typename T>
+bool sameBits (T a, T b)
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
 } // namespace
 
@@ -207,4 +226,118 @@ TEST (UnisonStack, OscillatorStackEqualsCycleDetune)
     double l = 0.0, r = 0.0;
     EXPECT_FALSE (sampler.advanceAndAddStack (state, ratioMinusOne.data(), detune, l, r));
     EXPECT_EQ (state.unisonPhase, before);
+}
+
+// A run of samples must leave exactly what as many per-sample calls of the same instruction set
+// leave: every phase and both sums to the bit, whatever varies from sample to sample, including a
+// sample that falls back to the voice-after-voice form in the middle of a run.
+TEST (UnisonStack, RunEqualsSampleBySample)
+{
+    std::vector<double> tableA (N), tableB (N);
+    for (int i = 0; i < N; ++i)
+    {
+        tableA[(size_t) i] = std::sin (0.37 * i) + i / (double) N;
+        tableB[(size_t) i] = std::cos (0.11 * i) - 0.5;
+    }
+    tableA[0] = -0.0; // a signed zero must come out as the per-sample sums give it
+
+    std::array<double, UnisonStack::kMaxVoices> ratioMinusOne {};
+    for (int k = 0; k < UnisonStack::kMaxVoices; ++k)
+        ratioMinusOne[(size_t) k] = 0.021 * (k - 7.5);
+
+    enum Tables
+    {
+        kOneTable,
+        kChanging, // another table every third sample
+        kAllNull,
+        kNoArray, // Run::table itself null
+        kSomeNull
+    };
+    struct Case
+    {
+        const char* name;
+        Tables tables;
+        bool offsets;
+        float hugeOffset; // at the middle sample, when not 0
+        float stalePhase; // phases past the count, when not 0
+    };
+    const Case cases[] = {
+        { "one table", kOneTable, false, 0.0f, 0.0f },
+        { "FM offsets", kOneTable, true, 0.0f, 0.0f },
+        { "huge offset mid-run: the next sample falls back", kOneTable, true, -23.6f, 0.0f },
+        { "tables change mid-run", kChanging, true, 0.0f, 0.0f },
+        { "every table null", kAllNull, true, 9.3f, 0.0f },
+        { "no table array", kNoArray, false, 0.0f, 0.0f },
+        { "some tables null", kSomeNull, true, 0.0f, 0.0f },
+        { "stale phases past the count outside (0, 1]", kOneTable, false, 0.0f, 3.25f },
+    };
+
+    juce::Random random (5);
+    int kernelIndex = 0;
+    for (const auto& [runKernel, kernel] : runKernels())
+    {
+        for (const auto& c : cases)
+            for (const auto index : { UnisonStack::Index::kClamped, UnisonStack::Index::kPlain, UnisonStack::Index::kCapped })
+                for (const int count : { 0, 1, 5, 14, 16 })
+                    for (const int n : { 0, 1, 7, 16, 40 })
+                    {
+                        SCOPED_TRACE (testing::Message() << "kernel " << kernelIndex << ", " << c.name << ", index "
+                                                         << (int) index << ", " << count << " voices, " << n << " samples");
+                        std::vector<double> increment, detune, scale;
+                        std::vector<float> offset;
+                        std::vector<const double*> table;
+                        // The detune held over a few samples at a time, signed zeros among them.
+                        const double detunes[] = { random.nextDouble(), 0.0, -0.0, random.nextDouble() };
+                        for (int s = 0; s < n; ++s)
+                        {
+                            increment.push_back ((random.nextDouble() - 0.2) * 0.05);
+                            detune.push_back (s % 11 == 10 ? random.nextDouble() : detunes[s / 3 % 4]);
+                            scale.push_back (random.nextDouble() * 2.0 - 1.0);
+                            offset.push_back (random.nextFloat() * 0.8f - 0.4f);
+                            const double* t = tableA.data();
+                            if (c.tables == kChanging && s % 3 == 2)
+                                t = tableB.data();
+                            if (c.tables == kAllNull || (c.tables == kSomeNull && s % 2 == 1))
+                                t = nullptr;
+                            table.push_back (t);
+                        }
+                        if (c.hugeOffset != 0.0f && n > 2)
+                            offset[(size_t) n / 2] = c.hugeOffset;
+
+                        UnisonStack::Run run;
+                        run.increment = increment.data();
+                        run.detune = detune.data();
+                        run.offset = c.offsets ? offset.data() : nullptr;
+                        run.table = c.tables == kNoArray ? nullptr : table.data();
+                        run.index = index;
+                        run.scale = scale.data();
+
+                        std::array<float, UnisonStack::kMaxVoices> fast {}, exact {};
+                        for (int k = 0; k < UnisonStack::kMaxVoices; ++k)
+                            fast[(size_t) k] = k >= count && c.stalePhase != 0.0f ? c.stalePhase : random.nextFloat();
+                        fast[0] = 1.0f; // the top of (0, 1]
+                        exact = fast;
+
+                        std::vector<double> even ((size_t) n), odd ((size_t) n);
+                        runKernel ({ fast.data(), ratioMinusOne.data(), count }, run, n, even.data(), odd.data());
+
+                        for (int s = 0; s < n; ++s)
+                        {
+                            UnisonStack::Step step;
+                            step.increment = increment[(size_t) s];
+                            step.detune = detune[(size_t) s];
+                            step.addOffset = c.offsets;
+                            step.offset = offset[(size_t) s];
+                            step.table = c.tables == kNoArray ? nullptr : table[(size_t) s];
+                            step.index = index;
+                            step.scale = scale[(size_t) s];
+                            const auto want = kernel ({ exact.data(), ratioMinusOne.data(), count }, step);
+                            ASSERT_TRUE (sameBits (even[(size_t) s], want.even)) << "sample " << s << ": " << even[(size_t) s] << " vs " << want.even;
+                            ASSERT_TRUE (sameBits (odd[(size_t) s], want.odd)) << "sample " << s << ": " << odd[(size_t) s] << " vs " << want.odd;
+                        }
+                        for (int k = 0; k < UnisonStack::kMaxVoices; ++k)
+                            ASSERT_TRUE (sameBits (fast[(size_t) k], exact[(size_t) k])) << "voice " << k;
+                    }
+        ++kernelIndex;
+    }
 }
