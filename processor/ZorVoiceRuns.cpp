@@ -261,21 +261,19 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     const double mix = bp.osc[(size_t) i][kUniMix];
     const bool sine = osc.getBasicWave() == EVOsc::kSine;
 
-    UnisonStack::Step step;
-    step.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
-    const UnisonStack::Voices voices { o.state.unisonPhase.data(), o.ratioMinusOne.data(), count };
+    // The phases over the whole run in one call; each sample's FM offset moves the whole stack
+    // (a sample without FM adds 0).
+    double detune[kRunLength], scale[kRunLength], even[kRunLength], odd[kRunLength];
+    float offset[kRunLength];
+    bool anyOffset = false;
     for (int j = 0; j < n; ++j)
     {
-        const double detune = in[(size_t) j].detune;
-        const double amplitude = s.level[j];
-        step.increment = s.increment[j];
-        step.detune = detune;
-        step.table = s.table[j];
-        step.scale = sine ? amplitude : amplitude * 0.8 * amplitude;
-        // The main voice's modulator offset of the sample moves the whole stack.
-        step.addOffset = s.fmAmount[j] > 0.0;
-        step.offset = (float) s.offset[j];
-        if (step.addOffset)
+        detune[j] = in[(size_t) j].detune;
+        scale[j] = sine ? s.level[j] : s.level[j] * 0.8 * s.level[j];
+        const bool fm = s.fmAmount[j] > 0.0;
+        anyOffset = anyOffset || fm;
+        offset[j] = fm ? (float) s.offset[j] : 0.0f;
+        if (fm)
         {
             const double positionOffset = 10.0 * s.offset[j];
             for (int k = 0; k < count; ++k)
@@ -284,13 +282,23 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
                 o.state.unisonSamplePos[(size_t) k][1] += positionOffset;
             }
         }
-        const auto sums = UnisonStack::advanceAndRead (voices, step);
-        double stackL = ((1.0 + w) * sums.even + (1.0 - w) * sums.odd) * 0.8;
-        double stackR = ((1.0 - w) * sums.even + (1.0 + w) * sums.odd) * 0.8;
+    }
+    UnisonStack::Run stack;
+    stack.increment = s.increment;
+    stack.detune = detune;
+    stack.offset = anyOffset ? offset : nullptr;
+    stack.table = s.table;
+    stack.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
+    stack.scale = scale;
+    UnisonStack::advanceAndReadRun ({ o.state.unisonPhase.data(), o.ratioMinusOne.data(), count }, stack, n, even, odd);
 
+    for (int j = 0; j < n; ++j)
+    {
+        double stackL = ((1.0 + w) * even[j] + (1.0 - w) * odd[j]) * 0.8;
+        double stackR = ((1.0 - w) * even[j] + (1.0 + w) * odd[j]) * 0.8;
         stackL = o.stackL.process (stackL * mix);
         stackR = o.stackR.process (stackR * mix);
-        const double a = clampT (detune / kFullDetune, 0.0, 1.0);
+        const double a = clampT (detune[j] / kFullDetune, 0.0, 1.0);
         const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
         l[j] = a * stackL + c * s.out[j];
         r[j] = a * stackR + c * s.out[j];
