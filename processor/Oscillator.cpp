@@ -163,6 +163,8 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     const double modulatorAmplitude = fm.osc.amplitude;
     const bool sine = wave == EVOsc::kSine;
     const double* sineTable = tables.plain[0].data();
+    // The carrier frequency updateFmIncrement caches is the one the table choice takes.
+    const bool sameRate = (double) sampleRate == basic.sampleRate;
 
     auto runWith = [&] (auto read)
     {
@@ -188,7 +190,10 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
             run.offset[j] = offset;
 
             TableRead::wrapPhase (state.phase);
-            const double* table = sine ? sineTable : tables.band (wave, basic.bandNote (state));
+            // With FM the carrier's exact note is known: the table needs no second logarithm.
+            const int note = sine ? 0 : (fm.amount > 0.0 && sameRate ? basic.bandNote (state, state.fmCarrierFreq, state.fmCarrierNote)
+                                                                     : basic.bandNote (state));
+            const double* table = sine ? sineTable : tables.band (wave, note);
             double out = sine ? TableRead::linear (table, state.phase * EVOsc::kLength) * basic.amplitude
                               : read (table, state.phase * EVOsc::kLength) * (basic.amplitude * 0.8);
             state.phase += state.increment;

@@ -266,6 +266,7 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     double detune[kRunLength], scale[kRunLength], even[kRunLength], odd[kRunLength];
     float offset[kRunLength];
     bool anyOffset = false;
+    double positionOffset = 0.0;
     for (int j = 0; j < n; ++j)
     {
         detune[j] = in[(size_t) j].detune;
@@ -273,16 +274,16 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
         const bool fm = s.fmAmount[j] > 0.0;
         anyOffset = anyOffset || fm;
         offset[j] = fm ? (float) s.offset[j] : 0.0f;
-        if (fm)
-        {
-            const double positionOffset = 10.0 * s.offset[j];
-            for (int k = 0; k < count; ++k)
-            {
-                o.state.unisonSamplePos[(size_t) k][0] += positionOffset;
-                o.state.unisonSamplePos[(size_t) k][1] += positionOffset;
-            }
-        }
+        positionOffset += fm ? 10.0 * s.offset[j] : 0.0;
     }
+    // The stack's sample positions (read only if the source becomes a sample instrument) move by
+    // the run's offsets at once: the same within rounding as sample by sample.
+    if (anyOffset)
+        for (int k = 0; k < count; ++k)
+        {
+            o.state.unisonSamplePos[(size_t) k][0] += positionOffset;
+            o.state.unisonSamplePos[(size_t) k][1] += positionOffset;
+        }
     UnisonStack::Run stack;
     stack.increment = s.increment;
     stack.detune = detune;
