@@ -337,6 +337,25 @@ void ZorVoice::beginBlock() noexcept
 
     modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+
+    // An envelope in sustain stays there for the block (only a note-off moves it on, between
+    // sub-blocks) and a step in sustain changes nothing but repeats its value: taken once. The
+    // amplitude envelope too while its sustain ramp rests and no quick release runs.
+    heldEnvelopes = 0;
+    if (! exact)
+    {
+        sustainRamp.setTargetValue (bp.sustain);
+        const bool ampHolds = ! quickReleasing && ! sustainRamp.isSmoothing();
+        if (ampHolds)
+            env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
+        for (int e = ampHolds ? 0 : 1; e < (int) envStates.size(); ++e)
+        {
+            if (envStates[(size_t) e].stage != CADSREnvLState::kSustain)
+                continue;
+            heldEnvelope[(size_t) e] = env[(size_t) e].process (envStates[(size_t) e]);
+            heldEnvelopes |= 1u << e;
+        }
+    }
 }
 
 inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
@@ -518,28 +537,36 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
-    sustainRamp.setTargetValue (bp.sustain);
-    env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
-
     double ampRaw = 0.0;
-    if (quickReleasing)
+    if (Gather && (heldEnvelopes & 1u) != 0)
     {
-        // A 1 ms release for this voice only; the shared step is put back for the others.
-        auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
-        const double sharedStep = ampEnv.releaseStep;
-        ampEnv.releaseStep = 1.0 / (sampleRate * kQuickReleaseSeconds);
-        ampRaw = ampEnv.process (envStates[0]);
-        ampEnv.releaseStep = sharedStep;
+        ampRaw = heldEnvelope[0];
     }
     else
     {
-        ampRaw = env[0].process (envStates[0]);
+        sustainRamp.setTargetValue (bp.sustain);
+        env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
+        if (quickReleasing)
+        {
+            // A 1 ms release for this voice only; the shared step is put back for the others.
+            auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
+            const double sharedStep = ampEnv.releaseStep;
+            ampEnv.releaseStep = 1.0 / (sampleRate * kQuickReleaseSeconds);
+            ampRaw = ampEnv.process (envStates[0]);
+            ampEnv.releaseStep = sharedStep;
+        }
+        else
+        {
+            ampRaw = env[0].process (envStates[0]);
+        }
     }
     const double amp = ampRaw * bp.ampAmount;
-    const double filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
+    auto envelope = [&] (int e)
+    { return Gather && (heldEnvelopes & (1u << e)) != 0 ? heldEnvelope[(size_t) e] : env[(size_t) e].process (envStates[(size_t) e]); };
+    const double filterEnv = envelope (1) * bp.filterAmount;
     double modEnv[4];
     for (int k = 0; k < 4; ++k)
-        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * bp.modEnvAmount[(size_t) k];
+        modEnv[k] = envelope (2 + k) * bp.modEnvAmount[(size_t) k];
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;

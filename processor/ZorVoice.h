@@ -291,6 +291,10 @@ private:
         double masterGain = 1.0, masterPanL = 1.0, masterPanR = 1.0;
     };
 
+    // Envelopes held in sustain for the whole block (bit e: envStates[e]) and their value.
+    unsigned heldEnvelopes = 0;
+    std::array<double, 6> heldEnvelope {};
+
     BlockParams bp;
     Steady steady;
     HeldRun heldRun;
