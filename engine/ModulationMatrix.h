@@ -120,12 +120,13 @@ public:
         return false;
     }
 
-    // Whether a pass writes destination id d (any slot names it, routed or not): a destination
-    // no slot names keeps its value from pass to pass.
-    bool writes (int d) noexcept
+    // Whether destination d can take another value from one pass to the next while only the
+    // sources in `varying` (bit s: source s) change: some routed slot feeds it from one of them.
+    // A slot that only clears d gives the same 0 in every pass.
+    bool movesWithin (int d, unsigned varying) noexcept
     {
         for (const auto& s : currentRouting())
-            if (s.destination == d && validDestination (d))
+            if (s.destination == d && validDestination (d) && s.source > 0 && s.source <= 12 && ((varying >> s.source) & 1u) != 0)
                 return true;
         return false;
     }

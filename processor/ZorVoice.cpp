@@ -323,7 +323,6 @@ void ZorVoice::beginBlock() noexcept
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
-    findMovingTargets();
 
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
@@ -356,6 +355,16 @@ void ZorVoice::beginBlock() noexcept
             heldEnvelopes |= 1u << e;
         }
     }
+
+    // Matrix sources that can move within the block: the LFOs, the arpeggiator's velocity and
+    // the envelopes not held; the wheels and the velocity are taken once per block.
+    using MM = ModulationMatrix;
+    varyingSources = ~((1u << MM::kPitchWheel) | (1u << MM::kModWheel) | (1u << MM::kVelocity));
+    const int envelopeSource[6] = { MM::kAmpEnv, MM::kFilterEnv, MM::kModEnv1, MM::kModEnv2, MM::kModEnv3, MM::kModEnv4 };
+    for (int e = 0; e < 6; ++e)
+        if ((heldEnvelopes & (1u << e)) != 0)
+            varyingSources &= ~(1u << envelopeSource[e]);
+    findMovingTargets();
 }
 
 inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
@@ -396,22 +405,23 @@ inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int f
 bool ZorVoice::fieldMoves (int i, int field) noexcept
 {
     auto& mm = processor.modMatrix;
+    auto moves = [&mm, this] (int d) { return mm.movesWithin (d, varyingSources); };
     if (i < 0)
     {
         static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
-        return mm.writes (dest[field]);
+        return moves (dest[field]);
     }
     switch (field)
     {
-        case kFieldDetune:   return mm.writes (kDetuneDest + i);
-        case kFieldLevel:    return mm.writes (kOscVolDest + i) || mm.writes (kAllVol);
-        case kFieldFmAmount: return mm.writes (kFmAmountDest + 2 * i);
-        case kFieldFmRate:   return mm.writes (kFmRateDest + 2 * i);
-        case kFieldSemis:    return mm.writes (kOscPitchDest + 3 * i) || mm.writes (kOscSemiDest + 3 * i) || mm.writes (kAllPitch);
-        case kFieldFine:     return mm.writes (kOscFineDest + 3 * i);
-        case kFieldPan:      return mm.writes (kAllPan) || mm.writes (kOscPanDest + i);
-        case kFieldEqLow:    return mm.writes (kEqLowDest + 2 * i);
-        case kFieldEqHigh:   return mm.writes (kEqHighDest + 2 * i);
+        case kFieldDetune:   return moves (kDetuneDest + i);
+        case kFieldLevel:    return moves (kOscVolDest + i) || moves (kAllVol);
+        case kFieldFmAmount: return moves (kFmAmountDest + 2 * i);
+        case kFieldFmRate:   return moves (kFmRateDest + 2 * i);
+        case kFieldSemis:    return moves (kOscPitchDest + 3 * i) || moves (kOscSemiDest + 3 * i) || moves (kAllPitch);
+        case kFieldFine:     return moves (kOscFineDest + 3 * i);
+        case kFieldPan:      return moves (kAllPan) || moves (kOscPanDest + i);
+        case kFieldEqLow:    return moves (kEqLowDest + 2 * i);
+        case kFieldEqHigh:   return moves (kEqHighDest + 2 * i);
         default:             return true;
     }
 }

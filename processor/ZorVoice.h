@@ -259,7 +259,8 @@ private:
     void computeTargets() noexcept;
     void computeOscTarget (int osc, int field) noexcept;
     void computeGlobalTarget (int field) noexcept;
-    // Whether a pass of the matrix writes one of the destinations the field reads.
+    // Whether a pass of the matrix can give one of the destinations the field reads another value
+    // than the block's first pass did.
     bool fieldMoves (int osc, int field) noexcept;
 
     // With the matrix routed, a pass writes only the destinations its slots name; a target
@@ -293,6 +294,8 @@ private:
 
     // Envelopes held in sustain for the whole block (bit e: envStates[e]) and their value.
     unsigned heldEnvelopes = 0;
+    // Bit s: matrix source s can change from sample to sample in this block.
+    unsigned varyingSources = ~0u;
     std::array<double, 6> heldEnvelope {};
 
     BlockParams bp;
