@@ -43,12 +43,52 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
     return memo.out;
 }
 
-inline __attribute__ ((always_inline)) float ZorVoice::poolRamp (int destination, double target) noexcept
+// Shared by every sounding voice: each one sets its target and takes one step.
+ZorVoice::Ramp& ZorVoice::pool (int destination) noexcept { return processor.effectSmoothers[(size_t) destination]; }
+
+template <bool Gather>
+inline __attribute__ ((always_inline)) float ZorVoice::step (int id, Ramp& ramp, double target) noexcept
 {
-    // Shared by every sounding voice: each one sets its target and takes one step.
-    auto& ramp = processor.effectSmoothers[(size_t) destination];
+    if (Gather && ((heldRamps >> id) & 1u) != 0)
+        return heldRamp[(size_t) id];
     ramp.setTargetValue ((float) target);
     return ramp.getNextValue();
+}
+
+void ZorVoice::holdRestingRamps() noexcept
+{
+    // After the block's first sample every target is computed; a ramp resting at a target that
+    // cannot move in this block keeps that value: setting the same target again and stepping a
+    // resting ramp change nothing. (A shared ramp is touched by no other voice meanwhile: the
+    // voices render one after another.)
+    rampsChecked = true;
+    heldRamps = 0;
+    auto hold = [this] (int id, bool moves, const Ramp& ramp)
+    {
+        if (moves || ramp.isSmoothing())
+            return;
+        heldRamps |= 1u << id;
+        heldRamp[(size_t) id] = ramp.getTargetValue();
+    };
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        hold (kRampEqLow + i, fieldMovesInBlock (i, kFieldEqLow), o.eqLow);
+        hold (kRampEqHigh + i, fieldMovesInBlock (i, kFieldEqHigh), o.eqHigh);
+        hold (kRampLevel + i, fieldMovesInBlock (i, kFieldLevel), o.level);
+        hold (kRampFmRate + i, fieldMovesInBlock (i, kFieldFmRate), pool (kFmRateDest + 2 * i));
+        hold (kRampPan + i, fieldMovesInBlock (i, kFieldPan), pool (kOscPanDest + i));
+    }
+    hold (kRampCutoff, fieldMovesInBlock (-1, kFieldCutoff), pool (kCutoffDest));
+    hold (kRampResonance, fieldMovesInBlock (-1, kFieldResonance), pool (kResonanceDest));
+    hold (kRampDrive, fieldMovesInBlock (-1, kFieldDrive), pool (kDriveDest));
+    hold (kRampMasterPan, fieldMovesInBlock (-1, kFieldMasterPan), pool (kPanDest));
+    hold (kRampMasterGain, fieldMovesInBlock (-1, kFieldMasterGain), pool (kGainDest));
+}
+
+bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
+{
+    return i < 0 ? ((moving.globalMask >> field) & 1u) != 0 : ((moving.oscMask >> (i * 16 + field)) & 1u) != 0;
 }
 
 double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zone, double noteNumber, double glide,
@@ -429,6 +469,8 @@ bool ZorVoice::fieldMoves (int i, int field) noexcept
 void ZorVoice::findMovingTargets() noexcept
 {
     moving = {};
+    heldRamps = 0;
+    rampsChecked = false;
     moving.active = ! matrixIdle && ! exact;
     if (! moving.active)
         return;
@@ -436,14 +478,23 @@ void ZorVoice::findMovingTargets() noexcept
     {
         for (int f = 0; f < kOscFields; ++f)
             if (fieldMoves (i, f))
+            {
                 moving.fields[(size_t) moving.numFields++] = (unsigned char) (i << 4 | f);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + f);
+            }
         for (int e = 0; e < 2; ++e)
             if (fieldMoves (i, kFieldEqLow + e))
+            {
                 moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + kFieldEqLow + e);
+            }
     }
     for (int f = 0; f < kGlobalFields; ++f)
         if (fieldMoves (-1, f))
+        {
             moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
+            moving.globalMask |= 1u << f;
+        }
     moving.routing = processor.modMatrix.routingTaken();
 }
 
@@ -525,10 +576,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     {
         auto& o = oscs[(size_t) i];
         const auto& t = targets.osc[(size_t) i];
-        o.eqLow.setTargetValue (t.eqLow);
-        o.eqHigh.setTargetValue (t.eqHigh);
-        const float low = o.eqLow.getNextValue();
-        const float high = o.eqHigh.getNextValue();
+        const float low = step<Gather> (kRampEqLow + i, o.eqLow, t.eqLow);
+        const float high = step<Gather> (kRampEqHigh + i, o.eqHigh, t.eqHigh);
         if constexpr (Gather)
         {
             run.low[(size_t) i][(size_t) row] = low;
@@ -614,10 +663,9 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // a. Depths and levels.
         const auto& t = targets.osc[(size_t) i];
-        o.level.setTargetValue (t.level);
-        const double level = o.level.getNextValue();
-        const float fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
-        const double pan = poolRamp (kOscPanDest + i, t.pan);
+        const double level = step<Gather> (kRampLevel + i, o.level, t.level);
+        const float fmRate = step<Gather> (kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
+        const double pan = step<Gather> (kRampPan + i, pool (kOscPanDest + i), t.pan);
         if constexpr (Gather)
         {
             run.in[(size_t) i][(size_t) row] = { level, t.fmAmount, t.detune, t.semis, t.fine, pan, fmRate };
@@ -648,14 +696,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     ZorFilter::Settings fs;
     double resNorm = 0.0;
     {
-        const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
+        const double cutoff = step<Gather> (kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        resNorm = poolRamp (kResonanceDest, targets.resonance);
+        resNorm = step<Gather> (kRampResonance, pool (kResonanceDest), targets.resonance);
         if constexpr (! Gather)
             fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        const double driveNorm = poolRamp (kDriveDest, targets.drive);
+        const double driveNorm = step<Gather> (kRampDrive, pool (kDriveDest), targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
@@ -670,8 +718,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     }
 
     // 9. Master pan and gain.
-    const double masterPan = poolRamp (kPanDest, targets.masterPan);
-    const double masterGain = poolRamp (kGainDest, targets.masterGain);
+    const double masterPan = step<Gather> (kRampMasterPan, pool (kPanDest), targets.masterPan);
+    const double masterGain = step<Gather> (kRampMasterGain, pool (kGainDest), targets.masterGain);
     const double common = amp * gain * masterGain;
     const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
@@ -684,6 +732,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         run.panL[(size_t) row] = panL;
         run.panR[(size_t) row] = panR;
         run.n = row + 1;
+        if (! rampsChecked)
+            holdRestingRamps();
     }
     outL = fl * common * panL;
     outR = fr * common * panR;

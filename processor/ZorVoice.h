@@ -210,7 +210,19 @@ private:
     double m (int destination) const noexcept;
     float param (int index) const noexcept;
     double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
-    float poolRamp (int destination, double target) noexcept;
+    using Ramp = juce::LinearSmoothedValue<float>;
+    Ramp& pool (int destination) noexcept;
+    // One step of a ramp towards a target (the faster form: a held ramp gives its value).
+    template <bool Gather>
+    float step (int id, Ramp& ramp, double target) noexcept;
+    // The ramps the faster form steps per sample, numbered for heldRamps.
+    enum RampId : int { kRampEqLow = 0, kRampEqHigh = 4, kRampLevel = 8, kRampFmRate = 12, kRampPan = 16,
+                        kRampCutoff = 20, kRampResonance, kRampDrive, kRampMasterPan, kRampMasterGain, kNumRamps };
+    void holdRestingRamps() noexcept;
+    bool fieldMovesInBlock (int osc, int field) const noexcept;
+    unsigned heldRamps = 0; // bit id: the ramp rests for the rest of the block at heldRamp[id]
+    std::array<float, kNumRamps> heldRamp {};
+    bool rampsChecked = false;
 
     ZorvaneV2AudioProcessor& processor;
     std::array<OscVoice, kNumOscillators> oscs;
@@ -271,6 +283,8 @@ private:
     {
         bool active = false, eqBaseDone = false, baseDone = false;
         std::uint64_t routing = 0; // the matrix's routingTaken() they were found for
+        std::uint64_t oscMask = 0;  // bit i * 16 + f: oscillator i's field f moves
+        unsigned globalMask = 0;    // bit f: the voice's own field f moves
         int numEq = 0, numFields = 0;
         std::array<unsigned char, 2 * kNumOscillators> eq {};
         std::array<unsigned char, kTargetFields> fields {};
