@@ -47,9 +47,9 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
 ZorVoice::Ramp& ZorVoice::pool (int destination) noexcept { return processor.effectSmoothers[(size_t) destination]; }
 
 template <bool Gather>
-inline __attribute__ ((always_inline)) float ZorVoice::step (int id, Ramp& ramp, double target) noexcept
+inline __attribute__ ((always_inline)) float ZorVoice::step (unsigned held, int id, Ramp& ramp, double target) noexcept
 {
-    if (Gather && ((heldRamps >> id) & 1u) != 0)
+    if (Gather && ((held >> id) & 1u) != 0)
         return heldRamp[(size_t) id];
     ramp.setTargetValue ((float) target);
     return ramp.getNextValue();
@@ -394,6 +394,7 @@ void ZorVoice::beginBlock() noexcept
             heldEnvelope[(size_t) e] = env[(size_t) e].process (envStates[(size_t) e]);
             heldEnvelopes |= 1u << e;
         }
+        heldFilterEnv = heldEnvelope[1] * bp.filterAmount;
     }
 
     // Matrix sources that can move within the block: the LFOs, the arpeggiator's velocity and
@@ -544,17 +545,24 @@ void ZorVoice::computeTargets() noexcept
 void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept
 {
     auto& mm = processor.modMatrix;
-    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
-    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
-    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
+    setMovingSources (blockIndex);
     mm.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
     mm.setSource (ModulationMatrix::kModWheel, modWheel);
     mm.setSource (ModulationMatrix::kVelocity, velocity);
     mm.setSource (ModulationMatrix::kFilterEnv, filterEnv);
     mm.setSource (ModulationMatrix::kAmpEnv, amp);
-    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
     for (int k = 0; k < 4; ++k)
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
+}
+
+inline void ZorVoice::setMovingSources (int blockIndex) noexcept
+{
+    // The LFOs and the arpeggiator's velocity: per-sample values of the block.
+    auto& mm = processor.modMatrix;
+    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
+    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
+    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
+    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
 }
 
 template <bool Gather>
@@ -562,6 +570,9 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 {
     const int row = run.n;
     auto& mm = processor.modMatrix;
+    // Read once: the stores below cannot change them.
+    const unsigned held = Gather ? heldRamps : 0u;
+    const bool allHeld = Gather && heldEnvelopes == kAllEnvelopes;
 
     // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
     // once the block's first pass has run, so targets computed after it hold for the block.
@@ -576,8 +587,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     {
         auto& o = oscs[(size_t) i];
         const auto& t = targets.osc[(size_t) i];
-        const float low = step<Gather> (kRampEqLow + i, o.eqLow, t.eqLow);
-        const float high = step<Gather> (kRampEqHigh + i, o.eqHigh, t.eqHigh);
+        const float low = step<Gather> (held, kRampEqLow + i, o.eqLow, t.eqLow);
+        const float high = step<Gather> (held, kRampEqHigh + i, o.eqHigh, t.eqHigh);
         if constexpr (Gather)
         {
             run.low[(size_t) i][(size_t) row] = low;
@@ -597,7 +608,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
     double ampRaw = 0.0;
-    if (Gather && (heldEnvelopes & 1u) != 0)
+    if (allHeld || (Gather && (heldEnvelopes & 1u) != 0))
     {
         ampRaw = heldEnvelope[0];
     }
@@ -622,17 +633,25 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double amp = ampRaw * bp.ampAmount;
     auto envelope = [&] (int e)
     { return Gather && (heldEnvelopes & (1u << e)) != 0 ? heldEnvelope[(size_t) e] : env[(size_t) e].process (envStates[(size_t) e]); };
-    const double filterEnv = envelope (1) * bp.filterAmount;
-    double modEnv[4];
-    for (int k = 0; k < 4; ++k)
-        modEnv[k] = envelope (2 + k) * bp.modEnvAmount[(size_t) k];
+    const double filterEnv = allHeld ? heldFilterEnv : envelope (1) * bp.filterAmount;
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;
     const bool ended = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
 
-    // 5. Modulation sources and the matrix pass.
-    setMatrixSources (blockIndex, filterEnv, amp, modEnv);
+    // 5. Modulation sources and the matrix pass. With every envelope held, the sources set by
+    // the block's first sample stay (no other voice runs meanwhile) but for those that move.
+    if (allHeld && rampsChecked)
+    {
+        setMovingSources (blockIndex);
+    }
+    else
+    {
+        double modEnv[4];
+        for (int k = 0; k < 4; ++k)
+            modEnv[k] = envelope (2 + k) * bp.modEnvAmount[(size_t) k];
+        setMatrixSources (blockIndex, filterEnv, amp, modEnv);
+    }
     // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
     if (! matrixIdle || ! idlePassDone)
     {
@@ -663,9 +682,9 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // a. Depths and levels.
         const auto& t = targets.osc[(size_t) i];
-        const double level = step<Gather> (kRampLevel + i, o.level, t.level);
-        const float fmRate = step<Gather> (kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
-        const double pan = step<Gather> (kRampPan + i, pool (kOscPanDest + i), t.pan);
+        const double level = step<Gather> (held, kRampLevel + i, o.level, t.level);
+        const float fmRate = step<Gather> (held, kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
+        const double pan = step<Gather> (held, kRampPan + i, pool (kOscPanDest + i), t.pan);
         if constexpr (Gather)
         {
             run.in[(size_t) i][(size_t) row] = { level, t.fmAmount, t.detune, t.semis, t.fine, pan, fmRate };
@@ -696,14 +715,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     ZorFilter::Settings fs;
     double resNorm = 0.0;
     {
-        const double cutoff = step<Gather> (kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
+        const double cutoff = step<Gather> (held, kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        resNorm = step<Gather> (kRampResonance, pool (kResonanceDest), targets.resonance);
+        resNorm = step<Gather> (held, kRampResonance, pool (kResonanceDest), targets.resonance);
         if constexpr (! Gather)
             fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        const double driveNorm = step<Gather> (kRampDrive, pool (kDriveDest), targets.drive);
+        const double driveNorm = step<Gather> (held, kRampDrive, pool (kDriveDest), targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
@@ -718,8 +737,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     }
 
     // 9. Master pan and gain.
-    const double masterPan = step<Gather> (kRampMasterPan, pool (kPanDest), targets.masterPan);
-    const double masterGain = step<Gather> (kRampMasterGain, pool (kGainDest), targets.masterGain);
+    const double masterPan = step<Gather> (held, kRampMasterPan, pool (kPanDest), targets.masterPan);
+    const double masterGain = step<Gather> (held, kRampMasterGain, pool (kGainDest), targets.masterGain);
     const double common = amp * gain * masterGain;
     const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);

@@ -174,6 +174,8 @@ private:
     void filterRun (double* l, double* r, int n) noexcept;
     Run run;
     void setMatrixSources (int blockIndex, double filterEnv, double amp, const double* modEnv) noexcept;
+    // The sources that take a new value every sample (the LFOs, the arpeggiator's velocity).
+    void setMovingSources (int blockIndex) noexcept;
 
     // Steady path: with the matrix unrouted and its pass done, no glide, no quick release, no
     // unison and every ramp resting at its target, the ramps, targets, pitch and oscillator
@@ -214,7 +216,7 @@ private:
     Ramp& pool (int destination) noexcept;
     // One step of a ramp towards a target (the faster form: a held ramp gives its value).
     template <bool Gather>
-    float step (int id, Ramp& ramp, double target) noexcept;
+    float step (unsigned held, int id, Ramp& ramp, double target) noexcept;
     // The ramps the faster form steps per sample, numbered for heldRamps.
     enum RampId : int { kRampEqLow = 0, kRampEqHigh = 4, kRampLevel = 8, kRampFmRate = 12, kRampPan = 16,
                         kRampCutoff = 20, kRampResonance, kRampDrive, kRampMasterPan, kRampMasterGain, kNumRamps };
@@ -311,6 +313,8 @@ private:
     // Bit s: matrix source s can change from sample to sample in this block.
     unsigned varyingSources = ~0u;
     std::array<double, 6> heldEnvelope {};
+    double heldFilterEnv = 0.0; // the filter envelope's value times its amount, when held
+    static constexpr unsigned kAllEnvelopes = (1u << 6) - 1;
 
     BlockParams bp;
     Steady steady;

@@ -73,6 +73,19 @@ void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noe
 {
     const auto& low = run.low[(size_t) osc];
     const auto& high = run.high[(size_t) osc];
+
+    // Both equaliser ramps held at the values the shelves are designed for: nothing to look for.
+    const unsigned bothHeld = (1u << (kRampEqLow + osc)) | (1u << (kRampEqHigh + osc));
+    if ((heldRamps & bothHeld) == bothHeld && heldRamp[(size_t) (kRampEqLow + osc)] == o.shelvedLow
+        && heldRamp[(size_t) (kRampEqHigh + osc)] == o.shelvedHigh)
+    {
+        if (l != nullptr && ! o.highFlat)
+            shelvePair (o.highL, o.highR, l, r, n);
+        if (l != nullptr && ! o.lowFlat)
+            shelvePair (o.lowL, o.lowR, l, r, n);
+        return;
+    }
+
     bool lowMoves = false, highMoves = false, flatChanges = false;
     for (int j = 0; j < n; ++j)
     {
