@@ -38,7 +38,10 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
     if (normalised != memo.in)
     {
         memo.in = normalised;
-        memo.out = (double) processor.getParam (index)->convertFrom0to1 ((float) clampT (normalised, 0.0, 1.0));
+        // The parameter's own conversion (RangedAudioParameter::convertFrom0to1), without its
+        // two virtual calls.
+        const auto& range = processor.getParam (index)->range;
+        memo.out = (double) range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, (float) clampT (normalised, 0.0, 1.0))));
     }
     return memo.out;
 }
