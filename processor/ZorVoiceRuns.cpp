@@ -306,17 +306,33 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     stack.scale = scale;
     UnisonStack::advanceAndReadRun ({ o.state.unisonPhase.data(), o.ratioMinusOne.data(), count }, stack, n, even, odd);
 
+    // Both sides in the two lanes of one register: the same arithmetic per side, the stack's
+    // shelves share one design.
+    typedef double D2 __attribute__ ((vector_size (16)));
+    const D2 evenWeight { 1.0 + w, 1.0 - w }, oddWeight { 1.0 - w, 1.0 + w };
+    const auto& shelf = o.stackL;
+    D2 z1 { o.stackL.z1, o.stackR.z1 }, z2 { o.stackL.z2, o.stackR.z2 };
+    double a = 0.0, c = 0.0, detuneOfAC = 0.0;
     for (int j = 0; j < n; ++j)
     {
-        double stackL = ((1.0 + w) * even[j] + (1.0 - w) * odd[j]) * 0.8;
-        double stackR = ((1.0 - w) * even[j] + (1.0 + w) * odd[j]) * 0.8;
-        stackL = o.stackL.process (stackL * mix);
-        stackR = o.stackR.process (stackR * mix);
-        const double a = clampT (detune[j] / kFullDetune, 0.0, 1.0);
-        const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
-        l[j] = a * stackL + c * s.out[j];
-        r[j] = a * stackR + c * s.out[j];
+        const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
+        const D2 y = shelf.b0 * x + z1;
+        z1 = shelf.b1 * x + z2 - shelf.a1 * y;
+        z2 = shelf.b2 * x - shelf.a2 * y;
+        if (j == 0 || detune[j] != detuneOfAC)
+        {
+            detuneOfAC = detune[j];
+            a = clampT (detuneOfAC / kFullDetune, 0.0, 1.0);
+            c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+        }
+        const D2 mixed = a * y + c * s.out[j];
+        l[j] = mixed[0];
+        r[j] = mixed[1];
     }
+    o.stackL.z1 = z1[0];
+    o.stackR.z1 = z1[1];
+    o.stackL.z2 = z2[0];
+    o.stackR.z2 = z2[1];
 }
 
 template <typename Sample>
