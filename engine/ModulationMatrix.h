@@ -93,21 +93,62 @@ public:
         kModEnv1, kModEnv2, kModEnv3, kModEnv4
     };
 
-    // One pass over the current sources: slots with the same destination add up.
-    void doModulation() noexcept
+    // A pass over a routing, worked out once per routing: the destination values it clears, the
+    // contributions of slots that are not routed (0), and the routed slots in slot order (indices
+    // into V).
+    struct Pass
     {
-        const auto& pass = currentPass();
-        for (int k = 0; k < pass.numCleared; ++k)
-            V[(size_t) pass.cleared[k]] = 0.0;
-        for (int k = 0; k < pass.numIdle; ++k)
-            V[(size_t) pass.idle[k]] = 0.0;
-        for (int k = 0; k < pass.numRouted; ++k)
+        struct Routed
         {
-            const auto& r = pass.routed[k];
-            const double contribution = r.amount * V[(size_t) r.source];
-            V[(size_t) r.contribution] = contribution;
-            V[(size_t) r.destination] += contribution;
+            int source = 0, contribution = 0, destination = 0;
+            double amount = 0.0;
+        };
+        int numCleared = 0, numIdle = 0, numRouted = 0;
+        std::array<int, kNumSlots> cleared {}, idle {};
+        std::array<Routed, kNumSlots> routed {};
+    };
+
+    static Pass passFor (const Routing& slots) noexcept
+    {
+        Pass pass;
+        for (const auto& s : slots)
+            if (validDestination (s.destination))
+                pass.cleared[(size_t) pass.numCleared++] = kDestinationBase + s.destination;
+        for (int i = 0; i < kNumSlots; ++i)
+        {
+            const auto& s = slots[(size_t) i];
+            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
+                pass.routed[(size_t) pass.numRouted++] = { s.source, kContributionBase + i, kDestinationBase + s.destination, s.amount };
+            else
+                pass.idle[(size_t) pass.numIdle++] = kContributionBase + i;
         }
+        return pass;
+    }
+
+    // One pass over the current sources: slots with the same destination add up.
+    void doModulation() noexcept { runPass (currentPass()); }
+
+    // The part of the current routing's pass that feeds the destinations some routed slot feeds
+    // from a source in `varying` (bit s: source s): between passes where only those sources
+    // change, the other destinations keep their values.
+    Pass movingPart (unsigned varying) noexcept
+    {
+        const auto& slots = currentRouting();
+        Routing part {};
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (movesWithin (slots[i].destination, varying))
+                part[i] = slots[i];
+        Pass pass = passFor (part);
+        pass.numIdle = 0; // the other slots' contributions stay as they are
+        return pass;
+    }
+
+    // A pass over `part` (made by movingPart for routingTaken() == version); the whole pass when
+    // the routing has changed since.
+    void doModulation (const Pass& part, std::uint64_t version) noexcept
+    {
+        const auto& whole = currentPass();
+        runPass (seenVersion == version ? part : whole);
     }
 
     // Whether any slot has both a source and a destination. With none, a pass only writes zeros,
@@ -150,36 +191,19 @@ public:
     std::array<double, kValueCount> V {};
 
 private:
-    // A pass over a routing, worked out once per routing: the destination values it clears, the
-    // contributions of slots that are not routed (0), and the routed slots in slot order (indices
-    // into V).
-    struct Pass
+    void runPass (const Pass& pass) noexcept
     {
-        struct Routed
+        for (int k = 0; k < pass.numCleared; ++k)
+            V[(size_t) pass.cleared[k]] = 0.0;
+        for (int k = 0; k < pass.numIdle; ++k)
+            V[(size_t) pass.idle[k]] = 0.0;
+        for (int k = 0; k < pass.numRouted; ++k)
         {
-            int source = 0, contribution = 0, destination = 0;
-            double amount = 0.0;
-        };
-        int numCleared = 0, numIdle = 0, numRouted = 0;
-        std::array<int, kNumSlots> cleared {}, idle {};
-        std::array<Routed, kNumSlots> routed {};
-    };
-
-    static Pass passFor (const Routing& slots) noexcept
-    {
-        Pass pass;
-        for (const auto& s : slots)
-            if (validDestination (s.destination))
-                pass.cleared[(size_t) pass.numCleared++] = kDestinationBase + s.destination;
-        for (int i = 0; i < kNumSlots; ++i)
-        {
-            const auto& s = slots[(size_t) i];
-            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
-                pass.routed[(size_t) pass.numRouted++] = { s.source, kContributionBase + i, kDestinationBase + s.destination, s.amount };
-            else
-                pass.idle[(size_t) pass.numIdle++] = kContributionBase + i;
+            const auto& r = pass.routed[k];
+            const double contribution = r.amount * V[(size_t) r.source];
+            V[(size_t) r.contribution] = contribution;
+            V[(size_t) r.destination] += contribution;
         }
-        return pass;
     }
 
     struct Published

@@ -499,6 +499,7 @@ void ZorVoice::findMovingTargets() noexcept
             moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
             moving.globalMask |= 1u << f;
         }
+    moving.pass = processor.modMatrix.movingPart (varyingSources);
     moving.routing = processor.modMatrix.routingTaken();
 }
 
@@ -656,7 +657,12 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         setMatrixSources (blockIndex, filterEnv, amp, modEnv);
     }
     // An unrouted matrix writes only zeros: one pass per block is the same as one per sample.
-    if (! matrixIdle || ! idlePassDone)
+    if (Gather && rampsChecked)
+    {
+        // After the block's first full pass only the destinations that can move change.
+        mm.doModulation (moving.pass, moving.routing);
+    }
+    else if (! matrixIdle || ! idlePassDone)
     {
         mm.doModulation();
         idlePassDone = matrixIdle;

@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/ModulationMatrix.h"
 #include "engine/SFLoader.h"
 #include "engine/UnisonStack.h"
 #include "engine/UnisonTables.h"
@@ -287,6 +288,7 @@ private:
         std::uint64_t routing = 0; // the matrix's routingTaken() they were found for
         std::uint64_t oscMask = 0;  // bit i * 16 + f: oscillator i's field f moves
         unsigned globalMask = 0;    // bit f: the voice's own field f moves
+        ModulationMatrix::Pass pass; // the slots feeding destinations that move
         int numEq = 0, numFields = 0;
         std::array<unsigned char, 2 * kNumOscillators> eq {};
         std::array<unsigned char, kTargetFields> fields {};
