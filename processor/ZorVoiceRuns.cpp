@@ -217,7 +217,10 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     {
         const auto& x = in[(size_t) j];
         sameStack = sameStack && (x.detune > 0.0) == stackOn;
-        updatePitch (i, osc, run.key[(size_t) j], x.semis, x.fine);
+        // updatePitch keeps its increment for unchanged inputs: asked only when they changed.
+        if (j == 0 || x.semis != in[(size_t) j - 1].semis || x.fine != in[(size_t) j - 1].fine
+            || run.key[(size_t) j] != run.key[(size_t) j - 1])
+            updatePitch (i, osc, run.key[(size_t) j], x.semis, x.fine);
         s.increment[j] = o.state.increment;
         s.level[j] = x.level;
         s.fmAmount[j] = x.fmAmount;
