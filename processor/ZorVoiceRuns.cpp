@@ -59,13 +59,25 @@ void shelvePairDesigns (Biquad& left, Biquad& right, bool lowShelf, int type, co
     right.z2 = rz2;
 }
 
+// Both sides of a shelf over a run; the right one has the left one's design, so the two run in
+// the lanes of one register (the same arithmetic per side).
 void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexcept
 {
+    typedef double D2 __attribute__ ((vector_size (16)));
+    D2 z1 { left.z1, right.z1 }, z2 { left.z2, right.z2 };
     for (int j = 0; j < n; ++j)
     {
-        l[j] = left.process (l[j]);
-        r[j] = right.process (r[j]);
+        const D2 x { l[j], r[j] };
+        const D2 y = left.b0 * x + z1;
+        z1 = left.b1 * x + z2 - left.a1 * y;
+        z2 = left.b2 * x - left.a2 * y;
+        l[j] = y[0];
+        r[j] = y[1];
     }
+    left.z1 = z1[0];
+    right.z1 = z1[1];
+    left.z2 = z2[0];
+    right.z2 = z2[1];
 }
 } // namespace
 
