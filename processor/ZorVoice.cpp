@@ -696,7 +696,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         const double pan = step<Gather> (held, kRampPan + i, pool (kOscPanDest + i), t.pan);
         if constexpr (Gather)
         {
-            run.in[(size_t) i][(size_t) row] = { level, t.fmAmount, t.detune, t.semis, t.fine, pan, fmRate };
+            auto& in = run.in[(size_t) i];
+            in.level[row] = level;
+            in.fmAmount[row] = t.fmAmount;
+            in.detune[row] = t.detune;
+            in.semis[row] = t.semis;
+            in.fine[row] = t.fine;
+            in.pan[row] = pan;
+            in.fmRate[row] = fmRate;
             continue;
         }
         osc.setLevel (level);

@@ -138,17 +138,18 @@ private:
     // sample by sample as renderSample does.
     static constexpr int kRunLength = 16;
     static constexpr double kFullDetune = 0.03; // detune at which the unison stack is fully in
-    // What the front end of a run leaves for an oscillator's sample: its ramped level, FM and pan,
-    // and the targets its pitch and stack read.
-    struct OscInput
+    // What the front end of a run leaves for an oscillator, sample by sample: its ramped level,
+    // FM and pan, and the targets its pitch and stack read.
+    struct OscInputs
     {
-        double level = 0.0, fmAmount = 0.0, detune = 0.0, semis = 0.0, fine = 0.0, pan = 0.0;
-        float fmRate = 0.0f;
+        double level[kRunLength] {}, fmAmount[kRunLength] {}, detune[kRunLength] {}, semis[kRunLength] {},
+            fine[kRunLength] {}, pan[kRunLength] {};
+        float fmRate[kRunLength] {};
     };
     struct Run
     {
         int n = 0, start = 0;
-        std::array<std::array<OscInput, kRunLength>, kNumOscillators> in {};
+        std::array<OscInputs, kNumOscillators> in {};
         std::array<double, kRunLength> key {};
         std::array<std::array<double, kRunLength>, kNumOscillators> l {}, r {};
         std::array<std::array<float, kRunLength>, kNumOscillators> low {}, high {};
@@ -158,11 +159,10 @@ private:
     void finishRun (Sample* left, Sample* right) noexcept;
     // Oscillator i's main voice, stack and pan over the run's n samples, into run.l and run.r.
     void oscillatorRun (int i, int n) noexcept;
-    // A basic shape's run: each sample's settings and what its main voice left for the stack.
+    // A basic shape's run: each sample's increment and what its main voice left for the stack.
     struct ShapeInputs
     {
-        double level[kRunLength], fmAmount[kRunLength], increment[kRunLength], out[kRunLength], offset[kRunLength];
-        float fmRate[kRunLength];
+        double increment[kRunLength], out[kRunLength], offset[kRunLength];
         const double* table[kRunLength];
     };
     // The unison stack of a basic shape over the run, mixed with the main voice into l and r.

@@ -222,28 +222,22 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     auto& l = run.l[(size_t) i];
     auto& r = run.r[(size_t) i];
 
-    // Each sample's pitch first (updatePitch redoes it only when the key, semitones or fine moved).
-    bool stackOn = in[0].detune > 0.0, sameStack = true;
+    // Each sample's pitch first; updatePitch keeps its increment for unchanged inputs, so it is
+    // asked only when they changed.
+    bool stackOn = in.detune[0] > 0.0, sameStack = true;
     ShapeInputs s;
     for (int j = 0; j < n; ++j)
     {
-        const auto& x = in[(size_t) j];
-        sameStack = sameStack && (x.detune > 0.0) == stackOn;
-        // updatePitch keeps its increment for unchanged inputs: asked only when they changed.
-        if (j == 0 || x.semis != in[(size_t) j - 1].semis || x.fine != in[(size_t) j - 1].fine
-            || run.key[(size_t) j] != run.key[(size_t) j - 1])
-            updatePitch (i, osc, run.key[(size_t) j], x.semis, x.fine);
+        sameStack = sameStack && (in.detune[j] > 0.0) == stackOn;
+        if (j == 0 || in.semis[j] != in.semis[j - 1] || in.fine[j] != in.fine[j - 1] || run.key[(size_t) j] != run.key[(size_t) j - 1])
+            updatePitch (i, osc, run.key[(size_t) j], in.semis[j], in.fine[j]);
         s.increment[j] = o.state.increment;
-        s.level[j] = x.level;
-        s.fmAmount[j] = x.fmAmount;
-        s.fmRate[j] = x.fmRate;
     }
     osc.setStartPhase (bp.phase[(size_t) i]);
 
     // A basic shape whose stack stays on (or off) for the run: the main voice over the run, then
     // the stack from what each of its samples left.
-    if (sameStack
-        && osc.processShapeRun (o.state, { s.level, s.fmAmount, s.fmRate, s.increment, s.out, s.offset, s.table }, n))
+    if (sameStack && osc.processShapeRun (o.state, { in.level, in.fmAmount, in.fmRate, s.increment, s.out, s.offset, s.table }, n))
     {
         if (stackOn)
             shapeStackRun (i, osc, s, n, l.data(), r.data());
@@ -257,12 +251,11 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
         for (int j = 0; j < n; ++j)
         {
-            const auto& x = in[(size_t) j];
-            osc.setLevel (x.level);
-            osc.setFm (x.fmAmount, x.fmRate);
+            osc.setLevel (in.level[j]);
+            osc.setFm (in.fmAmount[j], in.fmRate[j]);
             o.state.increment = s.increment[j];
             double sl = 0.0, sr = 0.0;
-            oscillatorSample (i, osc, x.detune, romLinear, sl, sr);
+            oscillatorSample (i, osc, in.detune[j], romLinear, sl, sr);
             l[(size_t) j] = sl;
             r[(size_t) j] = sr;
         }
@@ -270,7 +263,7 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
 
     for (int j = 0; j < n; ++j)
     {
-        const double pan = in[(size_t) j].pan;
+        const double pan = in.pan[j];
         if (pan > 0.0)
             l[(size_t) j] *= 1.0 - std::abs (pan);
         else
@@ -291,15 +284,15 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
 
     // The phases over the whole run in one call; each sample's FM offset moves the whole stack
     // (a sample without FM adds 0).
-    double detune[kRunLength], scale[kRunLength], even[kRunLength], odd[kRunLength];
+    const double* detune = in.detune;
+    double scale[kRunLength], even[kRunLength], odd[kRunLength];
     float offset[kRunLength];
     bool anyOffset = false;
     double positionOffset = 0.0;
     for (int j = 0; j < n; ++j)
     {
-        detune[j] = in[(size_t) j].detune;
-        scale[j] = sine ? s.level[j] : s.level[j] * 0.8 * s.level[j];
-        const bool fm = s.fmAmount[j] > 0.0;
+        scale[j] = sine ? in.level[j] : in.level[j] * 0.8 * in.level[j];
+        const bool fm = in.fmAmount[j] > 0.0;
         anyOffset = anyOffset || fm;
         offset[j] = fm ? (float) s.offset[j] : 0.0f;
         positionOffset += fm ? 10.0 * s.offset[j] : 0.0;
