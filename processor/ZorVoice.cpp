@@ -50,12 +50,51 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
 ZorVoice::Ramp& ZorVoice::pool (int destination) noexcept { return processor.effectSmoothers[(size_t) destination]; }
 
 template <bool Gather>
-inline __attribute__ ((always_inline)) float ZorVoice::step (unsigned held, int id, Ramp& ramp, double target) noexcept
+inline __attribute__ ((always_inline)) float ZorVoice::step (int id, Ramp& ramp, double target) noexcept
 {
-    if (Gather && ((held >> id) & 1u) != 0)
-        return heldRamp[(size_t) id];
+    if constexpr (Gather)
+        return rampValue[(size_t) id];
     ramp.setTargetValue ((float) target);
     return ramp.getNextValue();
+}
+
+void ZorVoice::listRamps() noexcept
+{
+    // Every ramp the faster form steps: the equalisers', and the level, FM rate and pan of the
+    // oscillators that are on (the others' are not stepped), then the voice's own.
+    numActiveRamps = 0;
+    auto add = [this] (int id, Ramp& ramp, const float* single, const double* wide)
+    { activeRamps[(size_t) numActiveRamps++] = { &ramp, single, wide, id }; };
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        auto& t = targets.osc[(size_t) i];
+        add (kRampEqLow + i, o.eqLow, &t.eqLow, nullptr);
+        add (kRampEqHigh + i, o.eqHigh, &t.eqHigh, nullptr);
+        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+            continue;
+        add (kRampLevel + i, o.level, &t.level, nullptr);
+        add (kRampFmRate + i, pool (kFmRateDest + 2 * i), nullptr, &t.fmRate);
+        add (kRampPan + i, pool (kOscPanDest + i), nullptr, &t.pan);
+    }
+    add (kRampCutoff, pool (kCutoffDest), nullptr, &targets.cutoff);
+    add (kRampResonance, pool (kResonanceDest), nullptr, &targets.resonance);
+    add (kRampDrive, pool (kDriveDest), nullptr, &targets.drive);
+    add (kRampMasterPan, pool (kPanDest), nullptr, &targets.masterPan);
+    add (kRampMasterGain, pool (kGainDest), nullptr, &targets.masterGain);
+    heldRamps = 0;
+    rampsChecked = false;
+}
+
+inline __attribute__ ((always_inline)) void ZorVoice::stepRamps() noexcept
+{
+    // Each ramp sets its target and takes one step (a shared one too: every sounding voice does).
+    for (int k = 0; k < numActiveRamps; ++k)
+    {
+        const auto& a = activeRamps[(size_t) k];
+        a.ramp->setTargetValue (a.single != nullptr ? *a.single : (float) *a.wide);
+        rampValue[(size_t) a.id] = a.ramp->getNextValue();
+    }
 }
 
 void ZorVoice::holdRestingRamps() noexcept
@@ -63,30 +102,26 @@ void ZorVoice::holdRestingRamps() noexcept
     // After the block's first sample every target is computed; a ramp resting at a target that
     // cannot move in this block keeps that value: setting the same target again and stepping a
     // resting ramp change nothing. (A shared ramp is touched by no other voice meanwhile: the
-    // voices render one after another.)
+    // voices render one after another.) Such ramps leave the list.
+    static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
     rampsChecked = true;
     heldRamps = 0;
-    auto hold = [this] (int id, bool moves, const Ramp& ramp)
+    int kept = 0;
+    for (int k = 0; k < numActiveRamps; ++k)
     {
-        if (moves || ramp.isSmoothing())
-            return;
+        const auto a = activeRamps[(size_t) k];
+        const int id = a.id;
+        const bool moves = id >= kRampCutoff ? fieldMovesInBlock (-1, kFieldCutoff + (id - kRampCutoff))
+                                             : fieldMovesInBlock (id % 4, rampField[id / 4]);
+        if (moves || a.ramp->isSmoothing())
+        {
+            activeRamps[(size_t) kept++] = a;
+            continue;
+        }
         heldRamps |= 1u << id;
-        heldRamp[(size_t) id] = ramp.getTargetValue();
-    };
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        auto& o = oscs[(size_t) i];
-        hold (kRampEqLow + i, fieldMovesInBlock (i, kFieldEqLow), o.eqLow);
-        hold (kRampEqHigh + i, fieldMovesInBlock (i, kFieldEqHigh), o.eqHigh);
-        hold (kRampLevel + i, fieldMovesInBlock (i, kFieldLevel), o.level);
-        hold (kRampFmRate + i, fieldMovesInBlock (i, kFieldFmRate), pool (kFmRateDest + 2 * i));
-        hold (kRampPan + i, fieldMovesInBlock (i, kFieldPan), pool (kOscPanDest + i));
+        rampValue[(size_t) id] = a.ramp->getTargetValue();
     }
-    hold (kRampCutoff, fieldMovesInBlock (-1, kFieldCutoff), pool (kCutoffDest));
-    hold (kRampResonance, fieldMovesInBlock (-1, kFieldResonance), pool (kResonanceDest));
-    hold (kRampDrive, fieldMovesInBlock (-1, kFieldDrive), pool (kDriveDest));
-    hold (kRampMasterPan, fieldMovesInBlock (-1, kFieldMasterPan), pool (kPanDest));
-    hold (kRampMasterGain, fieldMovesInBlock (-1, kFieldMasterGain), pool (kGainDest));
+    numActiveRamps = kept;
 }
 
 bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
@@ -473,8 +508,7 @@ bool ZorVoice::fieldMoves (int i, int field) noexcept
 void ZorVoice::findMovingTargets() noexcept
 {
     moving = {};
-    heldRamps = 0;
-    rampsChecked = false;
+    listRamps();
     moving.active = ! matrixIdle && ! exact;
     if (! moving.active)
         return;
@@ -574,8 +608,6 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 {
     const int row = run.n;
     auto& mm = processor.modMatrix;
-    // Read once: the stores below cannot change them.
-    const unsigned held = Gather ? heldRamps : 0u;
     const bool allHeld = Gather && heldEnvelopes == kAllEnvelopes;
 
     // Targets from parameters and the matrix. With no slot routed, the matrix holds only zeros
@@ -586,22 +618,18 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         eqTargetsKept = matrixIdle && idlePassDone;
     }
 
-    // 1. Oscillator equalisers, ramped; shelves recomputed only when a ramped value moves.
-    for (int i = 0; i < kNumOscillators; ++i)
+    // 1. Oscillator equalisers, ramped; shelves recomputed only when a ramped value moves. (The
+    // faster form steps all its ramps at once, after the targets.)
+    for (int i = 0; ! Gather && i < kNumOscillators; ++i)
     {
         auto& o = oscs[(size_t) i];
         const auto& t = targets.osc[(size_t) i];
-        const float low = step<Gather> (held, kRampEqLow + i, o.eqLow, t.eqLow);
-        const float high = step<Gather> (held, kRampEqHigh + i, o.eqHigh, t.eqHigh);
-        if constexpr (Gather)
-        {
-            run.low[(size_t) i][(size_t) row] = low;
-            run.high[(size_t) i][(size_t) row] = high;
-        }
-        else if (low != o.shelvedLow || high != o.shelvedHigh)
-        {
+        o.eqLow.setTargetValue (t.eqLow);
+        o.eqHigh.setTargetValue (t.eqHigh);
+        const float low = o.eqLow.getNextValue();
+        const float high = o.eqHigh.getNextValue();
+        if (low != o.shelvedLow || high != o.shelvedHigh)
             setShelves (o, low, high, false);
-        }
     }
 
     // 2. Glide.
@@ -672,6 +700,15 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         computeTargets();
         targetsKept = matrixIdle && idlePassDone;
     }
+    if constexpr (Gather)
+    {
+        stepRamps();
+        for (int i = 0; i < kNumOscillators; ++i)
+        {
+            run.low[(size_t) i][(size_t) row] = rampValue[(size_t) (kRampEqLow + i)];
+            run.high[(size_t) i][(size_t) row] = rampValue[(size_t) (kRampEqHigh + i)];
+        }
+    }
 
     // 6. Oscillators. The faster form leaves each oscillator's settings of the sample in the run;
     // oscillatorRun renders them for the whole run.
@@ -691,9 +728,9 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // a. Depths and levels.
         const auto& t = targets.osc[(size_t) i];
-        const double level = step<Gather> (held, kRampLevel + i, o.level, t.level);
-        const float fmRate = step<Gather> (held, kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
-        const double pan = step<Gather> (held, kRampPan + i, pool (kOscPanDest + i), t.pan);
+        const double level = step<Gather> (kRampLevel + i, o.level, t.level);
+        const float fmRate = step<Gather> (kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
+        const double pan = step<Gather> (kRampPan + i, pool (kOscPanDest + i), t.pan);
         if constexpr (Gather)
         {
             auto& in = run.in[(size_t) i];
@@ -731,14 +768,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     ZorFilter::Settings fs;
     double resNorm = 0.0;
     {
-        const double cutoff = step<Gather> (held, kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
+        const double cutoff = step<Gather> (kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        resNorm = step<Gather> (held, kRampResonance, pool (kResonanceDest), targets.resonance);
+        resNorm = step<Gather> (kRampResonance, pool (kResonanceDest), targets.resonance);
         if constexpr (! Gather)
             fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        const double driveNorm = step<Gather> (held, kRampDrive, pool (kDriveDest), targets.drive);
+        const double driveNorm = step<Gather> (kRampDrive, pool (kDriveDest), targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
@@ -753,8 +790,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     }
 
     // 9. Master pan and gain.
-    const double masterPan = step<Gather> (held, kRampMasterPan, pool (kPanDest), targets.masterPan);
-    const double masterGain = step<Gather> (held, kRampMasterGain, pool (kGainDest), targets.masterGain);
+    const double masterPan = step<Gather> (kRampMasterPan, pool (kPanDest), targets.masterPan);
+    const double masterGain = step<Gather> (kRampMasterGain, pool (kGainDest), targets.masterGain);
     const double common = amp * gain * masterGain;
     const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);

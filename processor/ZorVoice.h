@@ -215,16 +215,28 @@ private:
     double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
     using Ramp = juce::LinearSmoothedValue<float>;
     Ramp& pool (int destination) noexcept;
-    // One step of a ramp towards a target (the faster form: a held ramp gives its value).
+    // One step of a ramp towards a target; the faster form has stepped its ramps already
+    // (stepRamps) and reads the value.
     template <bool Gather>
-    float step (unsigned held, int id, Ramp& ramp, double target) noexcept;
-    // The ramps the faster form steps per sample, numbered for heldRamps.
+    float step (int id, Ramp& ramp, double target) noexcept;
+    // The ramps the faster form steps per sample, numbered: oscillator i's are base + i.
     enum RampId : int { kRampEqLow = 0, kRampEqHigh = 4, kRampLevel = 8, kRampFmRate = 12, kRampPan = 16,
                         kRampCutoff = 20, kRampResonance, kRampDrive, kRampMasterPan, kRampMasterGain, kNumRamps };
+    struct ActiveRamp
+    {
+        Ramp* ramp = nullptr;
+        const float* single = nullptr; // the target: one of these two
+        const double* wide = nullptr;
+        int id = 0;
+    };
+    void listRamps() noexcept;
+    void stepRamps() noexcept;
     void holdRestingRamps() noexcept;
     bool fieldMovesInBlock (int osc, int field) const noexcept;
-    unsigned heldRamps = 0; // bit id: the ramp rests for the rest of the block at heldRamp[id]
-    std::array<float, kNumRamps> heldRamp {};
+    std::array<ActiveRamp, kNumRamps> activeRamps {};
+    int numActiveRamps = 0;
+    std::array<float, kNumRamps> rampValue {}; // each ramp's value of the sample
+    unsigned heldRamps = 0; // bit id: the ramp rests for the rest of the block at rampValue[id]
     bool rampsChecked = false;
 
     ZorvaneV2AudioProcessor& processor;

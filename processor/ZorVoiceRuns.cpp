@@ -88,8 +88,8 @@ void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noe
 
     // Both equaliser ramps held at the values the shelves are designed for: nothing to look for.
     const unsigned bothHeld = (1u << (kRampEqLow + osc)) | (1u << (kRampEqHigh + osc));
-    if ((heldRamps & bothHeld) == bothHeld && heldRamp[(size_t) (kRampEqLow + osc)] == o.shelvedLow
-        && heldRamp[(size_t) (kRampEqHigh + osc)] == o.shelvedHigh)
+    if ((heldRamps & bothHeld) == bothHeld && rampValue[(size_t) (kRampEqLow + osc)] == o.shelvedLow
+        && rampValue[(size_t) (kRampEqHigh + osc)] == o.shelvedHigh)
     {
         if (l != nullptr && ! o.highFlat)
             shelvePair (o.highL, o.highR, l, r, n);
