@@ -4,6 +4,7 @@
 #include "engine/TableRead.h"
 
 #include <algorithm>
+#include <limits>
 
 Oscillator::Oscillator()
 {
@@ -166,6 +167,11 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     // The carrier frequency updateFmIncrement caches is the one the table choice takes.
     const bool sameRate = (double) sampleRate == basic.sampleRate;
 
+    // The carrier increment and rate the modulator's increment was last worked out for (NaN: none
+    // yet in this run).
+    double fmIncrementFor = std::numeric_limits<double>::quiet_NaN();
+    float fmRateFor = std::numeric_limits<float>::quiet_NaN();
+
     auto runWith = [&] (auto read)
     {
         for (int j = 0; j < n; ++j)
@@ -178,7 +184,13 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
             double offset = 0.0;
             if (fm.amount > 0.0)
             {
-                updateFmIncrement (state);
+                // The modulator's increment follows the carrier's increment and the FM rate only.
+                if (! (state.increment == fmIncrementFor && fmRate == fmRateFor))
+                {
+                    updateFmIncrement (state);
+                    fmIncrementFor = state.increment;
+                    fmRateFor = fmRate;
+                }
                 TableRead::wrapPhase (state.fmPhase);
                 const double m = TableRead::linear (modulatorTable, state.fmPhase * EVOsc::kLength) * modulatorAmplitude;
                 state.fmPhase += state.fmIncrement;
