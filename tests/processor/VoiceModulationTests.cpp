@@ -181,7 +181,8 @@ TEST (VoiceModulation, FirstNoteAfterPreparationOpensLikeALaterOne)
 // The faster forms (targets recomputed only where a slot writes, runs of 16 samples with
 // stepped filter designs) render what the exact path renders, whatever the slots name: the
 // destinations every oscillator reads, a slot naming a destination without a source (a pass
-// zeroes it), and a routing changed while the notes sound.
+// zeroes it), a routing changed while the notes sound, sources that hold for a block (velocity,
+// mod wheel) beside a moving one, and an FM depth that falls to 0 and back within a run.
 TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
 {
     struct Slot { int source, destination; float amount; };
@@ -195,6 +196,8 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
         { "destination without source", { { 1, 140, 0.5f }, { 3, 101, 0.4f }, { 7, 141, 0.3f } }, {} },
         { "oscillator fields", { { 2, 120, 0.2f }, { 10, 82, 0.3f }, { 3, 25, 0.05f }, { 2, 104, 0.2f }, { 3, 41, -0.3f } }, {} },
         { "routing changed", { { 2, 140, 0.3f } }, { { 3, 22, 0.05f }, { 10, 142, 0.5f }, { 2, 161, 0.4f } } },
+        { "sources held for a block", { { 6, 41, 0.5f }, { 5, 140, 0.3f }, { 6, 120, 0.2f }, { 3, 61, 0.4f } }, {} },
+        { "FM on and off within a run", { { 2, 82, -1.5f }, { 2, 26, 0.1f } }, {} },
     };
 
     for (const auto& c : cases)
