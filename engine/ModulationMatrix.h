@@ -143,12 +143,12 @@ public:
         return pass;
     }
 
-    // A pass over `part` (made by movingPart for routingTaken() == version); the whole pass when
+    // A pass over `part` (made by movingPart when routingTaken() was partVersion); the whole pass when
     // the routing has changed since.
-    void doModulation (const Pass& part, std::uint64_t version) noexcept
+    void doModulation (const Pass& part, std::uint64_t partVersion) noexcept
     {
         const auto& whole = currentPass();
-        runPass (seenVersion == version ? part : whole);
+        runPass (seenVersion == partVersion ? part : whole);
     }
 
     // Whether any slot has both a source and a destination. With none, a pass only writes zeros,
@@ -194,12 +194,12 @@ private:
     void runPass (const Pass& pass) noexcept
     {
         for (int k = 0; k < pass.numCleared; ++k)
-            V[(size_t) pass.cleared[k]] = 0.0;
+            V[(size_t) pass.cleared[(size_t) k]] = 0.0;
         for (int k = 0; k < pass.numIdle; ++k)
-            V[(size_t) pass.idle[k]] = 0.0;
+            V[(size_t) pass.idle[(size_t) k]] = 0.0;
         for (int k = 0; k < pass.numRouted; ++k)
         {
-            const auto& r = pass.routed[k];
+            const auto& r = pass.routed[(size_t) k];
             const double contribution = r.amount * V[(size_t) r.source];
             V[(size_t) r.contribution] = contribution;
             V[(size_t) r.destination] += contribution;
