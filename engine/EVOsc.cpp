@@ -84,12 +84,7 @@ void EVOsc::updateNoiseFilter() noexcept
 int EVOsc::bandNote (CWTOscState& state) const noexcept
 {
     const double f = sampleRate * state.increment;
-    if (f != state.tableFreq)
-    {
-        state.tableFreq = f;
-        state.tableNote = juce::jlimit (0, kNumNotes - 1, PitchTable::note (f));
-    }
-    return state.tableNote;
+    return f != state.tableFreq ? bandNote (state, f, PitchTable::exactNote (f)) : state.tableNote;
 }
 
 double EVOsc::process (CWTOscState& state, bool useModulatorPhase, bool forcePlain) noexcept

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CWTOscState.h"
+#include "engine/PitchTable.h"
 #include "engine/UnisonStack.h"
 
 // Basic-shape generator: sine, triangle, saw, square (plain and band-limited per MIDI note),
@@ -79,8 +80,21 @@ public:
 
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
-private:
+    // The band-limited table set for the state's frequency (cached per frequency).
     int bandNote (CWTOscState& state) const noexcept;
+    // The same when the caller already has the exact note of f = sampleRate * increment.
+    int bandNote (CWTOscState& state, double f, double exactNote) const noexcept
+    {
+        if (f != state.tableFreq)
+        {
+            state.tableFreq = f;
+            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote) : 0);
+        }
+        return state.tableNote;
+    }
+    const Tables& boundTables() const noexcept { return *tables; }
+
+private:
 
     const Tables* tables = nullptr;
     double noiseCoeff = 0.0;

@@ -96,24 +96,17 @@ public:
     // One pass over the current sources: slots with the same destination add up.
     void doModulation() noexcept
     {
-        const auto& slots = currentRouting();
-        for (const auto& s : slots)
-            if (validDestination (s.destination))
-                V[(size_t) (kDestinationBase + s.destination)] = 0.0;
-
-        for (int i = 0; i < kNumSlots; ++i)
+        const auto& pass = currentPass();
+        for (int k = 0; k < pass.numCleared; ++k)
+            V[(size_t) pass.cleared[k]] = 0.0;
+        for (int k = 0; k < pass.numIdle; ++k)
+            V[(size_t) pass.idle[k]] = 0.0;
+        for (int k = 0; k < pass.numRouted; ++k)
         {
-            const auto& s = slots[(size_t) i];
-            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
-            {
-                const double contribution = s.amount * V[(size_t) s.source];
-                V[(size_t) (kContributionBase + i)] = contribution;
-                V[(size_t) (kDestinationBase + s.destination)] += contribution;
-            }
-            else
-            {
-                V[(size_t) (kContributionBase + i)] = 0.0;
-            }
+            const auto& r = pass.routed[k];
+            const double contribution = r.amount * V[(size_t) r.source];
+            V[(size_t) r.contribution] = contribution;
+            V[(size_t) r.destination] += contribution;
         }
     }
 
@@ -127,12 +120,13 @@ public:
         return false;
     }
 
-    // Whether a pass writes destination id d (any slot names it, routed or not): a destination
-    // no slot names keeps its value from pass to pass.
-    bool writes (int d) noexcept
+    // Whether destination d can take another value from one pass to the next while only the
+    // sources in `varying` (bit s: source s) change: some routed slot feeds it from one of them.
+    // A slot that only clears d gives the same 0 in every pass.
+    bool movesWithin (int d, unsigned varying) noexcept
     {
         for (const auto& s : currentRouting())
-            if (s.destination == d && validDestination (d))
+            if (s.destination == d && validDestination (d) && s.source > 0 && s.source <= 12 && ((varying >> s.source) & 1u) != 0)
                 return true;
         return false;
     }
@@ -156,16 +150,49 @@ public:
     std::array<double, kValueCount> V {};
 
 private:
+    // A pass over a routing, worked out once per routing: the destination values it clears, the
+    // contributions of slots that are not routed (0), and the routed slots in slot order (indices
+    // into V).
+    struct Pass
+    {
+        struct Routed
+        {
+            int source = 0, contribution = 0, destination = 0;
+            double amount = 0.0;
+        };
+        int numCleared = 0, numIdle = 0, numRouted = 0;
+        std::array<int, kNumSlots> cleared {}, idle {};
+        std::array<Routed, kNumSlots> routed {};
+    };
+
+    static Pass passFor (const Routing& slots) noexcept
+    {
+        Pass pass;
+        for (const auto& s : slots)
+            if (validDestination (s.destination))
+                pass.cleared[(size_t) pass.numCleared++] = kDestinationBase + s.destination;
+        for (int i = 0; i < kNumSlots; ++i)
+        {
+            const auto& s = slots[(size_t) i];
+            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
+                pass.routed[(size_t) pass.numRouted++] = { s.source, kContributionBase + i, kDestinationBase + s.destination, s.amount };
+            else
+                pass.idle[(size_t) pass.numIdle++] = kContributionBase + i;
+        }
+        return pass;
+    }
+
     struct Published
     {
         Routing slots {};
+        Pass pass = passFor (Routing {});
         std::uint64_t version = 0;
     };
 
     static bool validDestination (int d) noexcept { return d >= 1 && d <= kNumDestinations; }
 
     // The routing handed over last; a new one clears the destination values first.
-    const Routing& currentRouting() noexcept
+    const Published& current() noexcept
     {
         const Published& p = *published.get();
         if (p.version != seenVersion)
@@ -173,13 +200,16 @@ private:
             seenVersion = p.version;
             clearDestinations();
         }
-        return p.slots;
+        return p;
     }
+    const Routing& currentRouting() noexcept { return current().slots; }
+    const Pass& currentPass() noexcept { return current().pass; }
 
     void publishLocked()
     {
         auto next = std::make_shared<Published>();
         next->slots = editing;
+        next->pass = passFor (editing);
         next->version = ++version;
         published.publish (std::move (next));
     }

@@ -23,11 +23,16 @@ double exactNote (double hz) noexcept
     return hz > 0.0 ? std::log2 (hz / 440.0) * 12.0 + 69.0 : 0.0;
 }
 
+int nearestNote (double exact) noexcept
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exact));
+}
+
 int note (double hz) noexcept
 {
     if (! (hz > 0.0))
         return 0;
-    // nearbyint rounds halves to even in the default rounding mode.
-    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exactNote (hz)));
+    return nearestNote (exactNote (hz));
 }
 } // namespace PitchTable

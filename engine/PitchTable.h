@@ -17,4 +17,7 @@ int note (double hz) noexcept;
 
 // Unrounded note of a frequency, 0 for f <= 0 (the FM carrier's note).
 double exactNote (double hz) noexcept;
+
+// note() from the frequency's exactNote(): the nearest note, halves to even.
+int nearestNote (double exact) noexcept;
 } // namespace PitchTable

@@ -1,6 +1,7 @@
 #include "processor/Oscillator.h"
 
 #include "engine/PitchTable.h"
+#include "engine/TableRead.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ int Oscillator::fmIntervalSemitones (int h) noexcept
     return h; // 49 and above
 }
 
-double Oscillator::fmOffset (CWTOscState& state) noexcept
+void Oscillator::updateFmIncrement (CWTOscState& state) noexcept
 {
     // Carrier note g, unrounded, cached per carrier frequency.
     const double f = state.increment * (double) sampleRate;
@@ -59,10 +60,13 @@ double Oscillator::fmOffset (CWTOscState& state) noexcept
         state.fmModNote = modNote;
         state.fmIncrement = PitchTable::freq (modNote) / (double) sampleRate;
     }
+}
 
+double Oscillator::fmOffset (CWTOscState& state) noexcept
+{
+    updateFmIncrement (state);
     const double m = fm.osc.process (state, true, true);
-    // ((m * amount) + 1) * 0.4 * 0.5 - 0.2 = 0.2 * m * amount: a phase offset in cycles.
-    return ((m * fm.amount) + 1.0) * 0.4 * 0.5 - 0.2;
+    return offsetFrom (m);
 }
 
 void Oscillator::process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept
@@ -139,6 +143,72 @@ void Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
 
     for (int i = 0; i < n; ++i)
         process (state, left[i], right[i], allowLinear);
+}
+
+bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n) noexcept
+{
+    const int wave = basic.waveIndex.load (std::memory_order_relaxed);
+    const int modulatorWave = fm.osc.waveIndex.load (std::memory_order_relaxed);
+    const int interpolationMode = basic.interpolation.load (std::memory_order_relaxed);
+    if (! active.load (std::memory_order_relaxed) || sourceType.load (std::memory_order_relaxed) != kBasic
+        || plainTable.load (std::memory_order_relaxed) || wave < EVOsc::kSine || wave > EVOsc::kSquare
+        || modulatorWave < EVOsc::kSine || modulatorWave > EVOsc::kSilentTable || interpolationMode < 0
+        || interpolationMode > 2)
+        return false;
+
+    // The main voice as process() reads it, the modulator as fmOffset() does, with the shape, the
+    // interpolation and the modulator's wave taken once for the run.
+    const auto& tables = basic.boundTables();
+    const double* modulatorTable = tables.plain[(size_t) modulatorWave].data();
+    const double modulatorAmplitude = fm.osc.amplitude;
+    const bool sine = wave == EVOsc::kSine;
+    const double* sineTable = tables.plain[0].data();
+    // The carrier frequency updateFmIncrement caches is the one the table choice takes.
+    const bool sameRate = (double) sampleRate == basic.sampleRate;
+
+    auto runWith = [&] (auto read)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            state.increment = run.increment[j];
+            basic.amplitude = run.level[j];
+            fm.amount = run.fmAmount[j];
+            fmRate = run.fmRate[j];
+
+            double offset = 0.0;
+            if (fm.amount > 0.0)
+            {
+                updateFmIncrement (state);
+                TableRead::wrapPhase (state.fmPhase);
+                const double m = TableRead::linear (modulatorTable, state.fmPhase * EVOsc::kLength) * modulatorAmplitude;
+                state.fmPhase += state.fmIncrement;
+                offset = offsetFrom (TableRead::clampUnit (m));
+                state.phase += offset;
+                state.samplePos[0] += 10.0 * offset;
+                state.samplePos[1] += 10.0 * offset;
+            }
+            run.offset[j] = offset;
+
+            TableRead::wrapPhase (state.phase);
+            // With FM the carrier's exact note is known: the table needs no second logarithm.
+            const int note = sine ? 0 : (fm.amount > 0.0 && sameRate ? basic.bandNote (state, state.fmCarrierFreq, state.fmCarrierNote)
+                                                                     : basic.bandNote (state));
+            const double* table = sine ? sineTable : tables.band (wave, note);
+            double out = sine ? TableRead::linear (table, state.phase * EVOsc::kLength) * basic.amplitude
+                              : read (table, state.phase * EVOsc::kLength) * (basic.amplitude * 0.8);
+            state.phase += state.increment;
+            run.out[j] = TableRead::clampUnit (out);
+            run.table[j] = table;
+        }
+    };
+    switch (interpolationMode)
+    {
+        case 2: runWith ([] (const double* t, double u) { return TableRead::cubic (t, u); }); break;
+        case 1: runWith ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
+        default: runWith ([] (const double* t, double u) { return TableRead::none (t, u); }); break;
+    }
+    state.fmLastOffset = run.offset[n - 1];
+    return true;
 }
 
 void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept

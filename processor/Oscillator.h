@@ -30,6 +30,23 @@ public:
     // process for n samples into left[0..n) and right[0..n), at a fixed increment and settings.
     void processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear) noexcept;
 
+    // process() over n samples of a basic shape (sine, triangle, saw, square) read from its tables
+    // (not the plain ones), with a modulator that reads a table: sample j first takes level[j],
+    // fmAmount[j], fmRate[j] and increment[j] as its settings. Leaves each sample's main voice in
+    // out[j], its FM offset (0 without FM) in offset[j] and the table the main voice read in
+    // table[j]. False, with nothing done, for any other source or shape (n >= 1).
+    struct ShapeRun
+    {
+        const double* level = nullptr;
+        const double* fmAmount = nullptr;
+        const float* fmRate = nullptr;
+        const double* increment = nullptr;
+        double* out = nullptr;
+        double* offset = nullptr;
+        const double** table = nullptr;
+    };
+    bool processShapeRun (CWTOscState& state, const ShapeRun& run, int n) noexcept;
+
     // One sample of the unison stack, added into (leftSum, rightSum). The voice advances the
     // unison phases; state.unisonWidth is the stereo width.
     void cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept;
@@ -132,6 +149,10 @@ private:
 
     // Phase offset 0.2 * m * amount from one modulator sample; steps the modulator.
     double fmOffset (CWTOscState& state) noexcept;
+    // The modulator's increment for the carrier's increment, FM mode and rate (cached per note).
+    void updateFmIncrement (CWTOscState& state) noexcept;
+    // ((m * amount) + 1) * 0.4 * 0.5 - 0.2 = 0.2 * m * amount: a phase offset in cycles.
+    double offsetFrom (double m) const noexcept { return ((m * fm.amount) + 1.0) * 0.4 * 0.5 - 0.2; }
 
     std::atomic<bool> plainTable { false };
     std::atomic<bool> active { true };

@@ -18,7 +18,6 @@ constexpr double kShelfRangeHz = 17980.0;
 constexpr double kStackShelfHz = 10000.0; // unison stack: low shelf at 10 kHz, -10 dB
 constexpr double kStackShelfDb = -10.0;
 constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
-constexpr double kFullDetune = 0.03;       // detune at which the stack is fully in
 constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
 } // namespace
 
@@ -44,12 +43,52 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
     return memo.out;
 }
 
-inline __attribute__ ((always_inline)) float ZorVoice::poolRamp (int destination, double target) noexcept
+// Shared by every sounding voice: each one sets its target and takes one step.
+ZorVoice::Ramp& ZorVoice::pool (int destination) noexcept { return processor.effectSmoothers[(size_t) destination]; }
+
+template <bool Gather>
+inline __attribute__ ((always_inline)) float ZorVoice::step (int id, Ramp& ramp, double target) noexcept
 {
-    // Shared by every sounding voice: each one sets its target and takes one step.
-    auto& ramp = processor.effectSmoothers[(size_t) destination];
+    if (Gather && ((heldRamps >> id) & 1u) != 0)
+        return heldRamp[(size_t) id];
     ramp.setTargetValue ((float) target);
     return ramp.getNextValue();
+}
+
+void ZorVoice::holdRestingRamps() noexcept
+{
+    // After the block's first sample every target is computed; a ramp resting at a target that
+    // cannot move in this block keeps that value: setting the same target again and stepping a
+    // resting ramp change nothing. (A shared ramp is touched by no other voice meanwhile: the
+    // voices render one after another.)
+    rampsChecked = true;
+    heldRamps = 0;
+    auto hold = [this] (int id, bool moves, const Ramp& ramp)
+    {
+        if (moves || ramp.isSmoothing())
+            return;
+        heldRamps |= 1u << id;
+        heldRamp[(size_t) id] = ramp.getTargetValue();
+    };
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        hold (kRampEqLow + i, fieldMovesInBlock (i, kFieldEqLow), o.eqLow);
+        hold (kRampEqHigh + i, fieldMovesInBlock (i, kFieldEqHigh), o.eqHigh);
+        hold (kRampLevel + i, fieldMovesInBlock (i, kFieldLevel), o.level);
+        hold (kRampFmRate + i, fieldMovesInBlock (i, kFieldFmRate), pool (kFmRateDest + 2 * i));
+        hold (kRampPan + i, fieldMovesInBlock (i, kFieldPan), pool (kOscPanDest + i));
+    }
+    hold (kRampCutoff, fieldMovesInBlock (-1, kFieldCutoff), pool (kCutoffDest));
+    hold (kRampResonance, fieldMovesInBlock (-1, kFieldResonance), pool (kResonanceDest));
+    hold (kRampDrive, fieldMovesInBlock (-1, kFieldDrive), pool (kDriveDest));
+    hold (kRampMasterPan, fieldMovesInBlock (-1, kFieldMasterPan), pool (kPanDest));
+    hold (kRampMasterGain, fieldMovesInBlock (-1, kFieldMasterGain), pool (kGainDest));
+}
+
+bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
+{
+    return i < 0 ? ((moving.globalMask >> field) & 1u) != 0 : ((moving.oscMask >> (i * 16 + field)) & 1u) != 0;
 }
 
 double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zone, double noteNumber, double glide,
@@ -324,7 +363,6 @@ void ZorVoice::beginBlock() noexcept
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
-    findMovingTargets();
 
     bp.glide = param (Param::GLIDE);
     bp.sustain = param (Param::ADSRSustain);
@@ -338,6 +376,35 @@ void ZorVoice::beginBlock() noexcept
 
     modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+
+    // An envelope in sustain stays there for the block (only a note-off moves it on, between
+    // sub-blocks) and a step in sustain changes nothing but repeats its value: taken once. The
+    // amplitude envelope too while its sustain ramp rests and no quick release runs.
+    heldEnvelopes = 0;
+    if (! exact)
+    {
+        sustainRamp.setTargetValue (bp.sustain);
+        const bool ampHolds = ! quickReleasing && ! sustainRamp.isSmoothing();
+        if (ampHolds)
+            env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
+        for (int e = ampHolds ? 0 : 1; e < (int) envStates.size(); ++e)
+        {
+            if (envStates[(size_t) e].stage != CADSREnvLState::kSustain)
+                continue;
+            heldEnvelope[(size_t) e] = env[(size_t) e].process (envStates[(size_t) e]);
+            heldEnvelopes |= 1u << e;
+        }
+    }
+
+    // Matrix sources that can move within the block: the LFOs, the arpeggiator's velocity and
+    // the envelopes not held; the wheels and the velocity are taken once per block.
+    using MM = ModulationMatrix;
+    varyingSources = ~((1u << MM::kPitchWheel) | (1u << MM::kModWheel) | (1u << MM::kVelocity));
+    const int envelopeSource[6] = { MM::kAmpEnv, MM::kFilterEnv, MM::kModEnv1, MM::kModEnv2, MM::kModEnv3, MM::kModEnv4 };
+    for (int e = 0; e < 6; ++e)
+        if ((heldEnvelopes & (1u << e)) != 0)
+            varyingSources &= ~(1u << envelopeSource[e]);
+    findMovingTargets();
 }
 
 inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
@@ -378,22 +445,23 @@ inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int f
 bool ZorVoice::fieldMoves (int i, int field) noexcept
 {
     auto& mm = processor.modMatrix;
+    auto moves = [&mm, this] (int d) { return mm.movesWithin (d, varyingSources); };
     if (i < 0)
     {
         static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
-        return mm.writes (dest[field]);
+        return moves (dest[field]);
     }
     switch (field)
     {
-        case kFieldDetune:   return mm.writes (kDetuneDest + i);
-        case kFieldLevel:    return mm.writes (kOscVolDest + i) || mm.writes (kAllVol);
-        case kFieldFmAmount: return mm.writes (kFmAmountDest + 2 * i);
-        case kFieldFmRate:   return mm.writes (kFmRateDest + 2 * i);
-        case kFieldSemis:    return mm.writes (kOscPitchDest + 3 * i) || mm.writes (kOscSemiDest + 3 * i) || mm.writes (kAllPitch);
-        case kFieldFine:     return mm.writes (kOscFineDest + 3 * i);
-        case kFieldPan:      return mm.writes (kAllPan) || mm.writes (kOscPanDest + i);
-        case kFieldEqLow:    return mm.writes (kEqLowDest + 2 * i);
-        case kFieldEqHigh:   return mm.writes (kEqHighDest + 2 * i);
+        case kFieldDetune:   return moves (kDetuneDest + i);
+        case kFieldLevel:    return moves (kOscVolDest + i) || moves (kAllVol);
+        case kFieldFmAmount: return moves (kFmAmountDest + 2 * i);
+        case kFieldFmRate:   return moves (kFmRateDest + 2 * i);
+        case kFieldSemis:    return moves (kOscPitchDest + 3 * i) || moves (kOscSemiDest + 3 * i) || moves (kAllPitch);
+        case kFieldFine:     return moves (kOscFineDest + 3 * i);
+        case kFieldPan:      return moves (kAllPan) || moves (kOscPanDest + i);
+        case kFieldEqLow:    return moves (kEqLowDest + 2 * i);
+        case kFieldEqHigh:   return moves (kEqHighDest + 2 * i);
         default:             return true;
     }
 }
@@ -401,6 +469,8 @@ bool ZorVoice::fieldMoves (int i, int field) noexcept
 void ZorVoice::findMovingTargets() noexcept
 {
     moving = {};
+    heldRamps = 0;
+    rampsChecked = false;
     moving.active = ! matrixIdle && ! exact;
     if (! moving.active)
         return;
@@ -408,14 +478,23 @@ void ZorVoice::findMovingTargets() noexcept
     {
         for (int f = 0; f < kOscFields; ++f)
             if (fieldMoves (i, f))
+            {
                 moving.fields[(size_t) moving.numFields++] = (unsigned char) (i << 4 | f);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + f);
+            }
         for (int e = 0; e < 2; ++e)
             if (fieldMoves (i, kFieldEqLow + e))
+            {
                 moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + kFieldEqLow + e);
+            }
     }
     for (int f = 0; f < kGlobalFields; ++f)
         if (fieldMoves (-1, f))
+        {
             moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
+            moving.globalMask |= 1u << f;
+        }
     moving.routing = processor.modMatrix.routingTaken();
 }
 
@@ -497,10 +576,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     {
         auto& o = oscs[(size_t) i];
         const auto& t = targets.osc[(size_t) i];
-        o.eqLow.setTargetValue (t.eqLow);
-        o.eqHigh.setTargetValue (t.eqHigh);
-        const float low = o.eqLow.getNextValue();
-        const float high = o.eqHigh.getNextValue();
+        const float low = step<Gather> (kRampEqLow + i, o.eqLow, t.eqLow);
+        const float high = step<Gather> (kRampEqHigh + i, o.eqHigh, t.eqHigh);
         if constexpr (Gather)
         {
             run.low[(size_t) i][(size_t) row] = low;
@@ -519,28 +596,36 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
-    sustainRamp.setTargetValue (bp.sustain);
-    env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
-
     double ampRaw = 0.0;
-    if (quickReleasing)
+    if (Gather && (heldEnvelopes & 1u) != 0)
     {
-        // A 1 ms release for this voice only; the shared step is put back for the others.
-        auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
-        const double sharedStep = ampEnv.releaseStep;
-        ampEnv.releaseStep = 1.0 / (sampleRate * kQuickReleaseSeconds);
-        ampRaw = ampEnv.process (envStates[0]);
-        ampEnv.releaseStep = sharedStep;
+        ampRaw = heldEnvelope[0];
     }
     else
     {
-        ampRaw = env[0].process (envStates[0]);
+        sustainRamp.setTargetValue (bp.sustain);
+        env[ZorvaneV2AudioProcessor::kAmpEnv].sustain = sustainRamp.getNextValue();
+        if (quickReleasing)
+        {
+            // A 1 ms release for this voice only; the shared step is put back for the others.
+            auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
+            const double sharedStep = ampEnv.releaseStep;
+            ampEnv.releaseStep = 1.0 / (sampleRate * kQuickReleaseSeconds);
+            ampRaw = ampEnv.process (envStates[0]);
+            ampEnv.releaseStep = sharedStep;
+        }
+        else
+        {
+            ampRaw = env[0].process (envStates[0]);
+        }
     }
     const double amp = ampRaw * bp.ampAmount;
-    const double filterEnv = env[1].process (envStates[1]) * bp.filterAmount;
+    auto envelope = [&] (int e)
+    { return Gather && (heldEnvelopes & (1u << e)) != 0 ? heldEnvelope[(size_t) e] : env[(size_t) e].process (envStates[(size_t) e]); };
+    const double filterEnv = envelope (1) * bp.filterAmount;
     double modEnv[4];
     for (int k = 0; k < 4; ++k)
-        modEnv[k] = env[(size_t) (2 + k)].process (envStates[(size_t) (2 + k)]) * bp.modEnvAmount[(size_t) k];
+        modEnv[k] = envelope (2 + k) * bp.modEnvAmount[(size_t) k];
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;
@@ -560,10 +645,13 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         targetsKept = matrixIdle && idlePassDone;
     }
 
-    // 6. Oscillators.
+    // 6. Oscillators. The faster form leaves each oscillator's settings of the sample in the run;
+    // oscillatorRun renders them for the whole run.
     double sumL = 0.0, sumR = 0.0;
     const double key = glideNote != 0.0 ? glideNote : (double) note;
     const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+    if constexpr (Gather)
+        run.key[(size_t) row] = key;
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
@@ -575,74 +663,30 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
         // a. Depths and levels.
         const auto& t = targets.osc[(size_t) i];
-        const double detune = t.detune;
-        o.level.setTargetValue (t.level);
-        osc.setLevel (o.level.getNextValue());
-        const double fmRate = poolRamp (kFmRateDest + 2 * i, t.fmRate);
-        osc.setFm (t.fmAmount, (float) fmRate);
+        const double level = step<Gather> (kRampLevel + i, o.level, t.level);
+        const float fmRate = step<Gather> (kRampFmRate + i, pool (kFmRateDest + 2 * i), t.fmRate);
+        const double pan = step<Gather> (kRampPan + i, pool (kOscPanDest + i), t.pan);
+        if constexpr (Gather)
+        {
+            run.in[(size_t) i][(size_t) row] = { level, t.fmAmount, t.detune, t.semis, t.fine, pan, fmRate };
+            continue;
+        }
+        osc.setLevel (level);
+        osc.setFm (t.fmAmount, fmRate);
         osc.setStartPhase (bp.phase[(size_t) i]);
 
-        // b. Pitch.
+        // b. Pitch; c, d. main voice and unison stack.
         updatePitch (i, osc, key, t.semis, t.fine);
-
-        // c. Main voice.
         double l = 0.0, r = 0.0;
-        osc.process (o.state, l, r, detune > 0.0 ? true : romLinear);
-
-        // d. Unison stack.
-        if (detune > 0.0)
-        {
-            o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
-            double stackL = 0.0, stackR = 0.0;
-            // Basic shapes and custom waves: phases advanced and the stack read in vector lanes.
-            if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
-            {
-                const int n = o.state.unisonCount;
-                // One instrument for the whole stack (the one the reads below take may be newer, never freed).
-                const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
-                const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
-                                                 ? &instrument->zone (o.state.sampleZone)
-                                                 : nullptr;
-                advanceUnisonPhases (o, n, detune);
-                for (int k = 0; zone != nullptr && k < n; ++k)
-                {
-                    const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
-                    for (int c = 0; c < 2; ++c)
-                    {
-                        const auto& ch = zone->channel[c];
-                        double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
-                        pos += inc;
-                        if (instrument->loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
-                            pos -= (ch.loopEnd - ch.loopStart);
-                    }
-                }
-                osc.cycleDetune (o.state, stackL, stackR);
-            }
-
-            const double mix = bp.osc[(size_t) i][kUniMix];
-            stackL = o.stackL.process (stackL * mix);
-            stackR = o.stackR.process (stackR * mix);
-
-            const double a = clampT (detune / kFullDetune, 0.0, 1.0);
-            const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
-            l = a * stackL + c * l;
-            r = a * stackR + c * r;
-        }
+        oscillatorSample (i, osc, t.detune, romLinear, l, r);
 
         // e. Pan.
-        const double pan = poolRamp (kOscPanDest + i, t.pan);
         if (pan > 0.0)
             l *= 1.0 - std::abs (pan);
         else
             r *= 1.0 - std::abs (pan);
 
         // f. High shelves, then low shelves.
-        if constexpr (Gather)
-        {
-            run.l[(size_t) i][(size_t) row] = l;
-            run.r[(size_t) i][(size_t) row] = r;
-            continue;
-        }
         o.shelve (l, r);
         sumL += l;
         sumR += r;
@@ -652,14 +696,14 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     ZorFilter::Settings fs;
     double resNorm = 0.0;
     {
-        const double cutoff = poolRamp (kCutoffDest, targets.cutoff) + filterEnv;
+        const double cutoff = step<Gather> (kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
         fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
 
-        resNorm = poolRamp (kResonanceDest, targets.resonance);
+        resNorm = step<Gather> (kRampResonance, pool (kResonanceDest), targets.resonance);
         if constexpr (! Gather)
             fs.resonance = clampT (fromNormalised (resonanceMemo, Param::FILRES, resNorm), 1.0, 10.0);
 
-        const double driveNorm = poolRamp (kDriveDest, targets.drive);
+        const double driveNorm = step<Gather> (kRampDrive, pool (kDriveDest), targets.drive);
         fs.drive = fromNormalised (driveMemo, Param::FILOD, driveNorm);
     }
 
@@ -674,8 +718,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     }
 
     // 9. Master pan and gain.
-    const double masterPan = poolRamp (kPanDest, targets.masterPan);
-    const double masterGain = poolRamp (kGainDest, targets.masterGain);
+    const double masterPan = step<Gather> (kRampMasterPan, pool (kPanDest), targets.masterPan);
+    const double masterGain = step<Gather> (kRampMasterGain, pool (kGainDest), targets.masterGain);
     const double common = amp * gain * masterGain;
     const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
@@ -688,11 +732,60 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
         run.panL[(size_t) row] = panL;
         run.panR[(size_t) row] = panR;
         run.n = row + 1;
+        if (! rampsChecked)
+            holdRestingRamps();
     }
     outL = fl * common * panL;
     outR = fr * common * panR;
 
     return ! ended;
+}
+
+void ZorVoice::oscillatorSample (int i, Oscillator& osc, double detune, bool romLinear, double& l, double& r) noexcept
+{
+    auto& o = oscs[(size_t) i];
+
+    // c. Main voice.
+    osc.process (o.state, l, r, detune > 0.0 ? true : romLinear);
+
+    // d. Unison stack.
+    if (! (detune > 0.0))
+        return;
+    o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
+    double stackL = 0.0, stackR = 0.0;
+    // Basic shapes and custom waves: phases advanced and the stack read in vector lanes.
+    if (exact || ! osc.advanceAndAddStack (o.state, o.ratioMinusOne.data(), detune, stackL, stackR))
+    {
+        const int n = o.state.unisonCount;
+        // One instrument for the whole stack (the one the reads below take may be newer, never freed).
+        const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
+        const SFLoader::Zone* zone = instrument != nullptr && ! instrument->zones.empty()
+                                         ? &instrument->zone (o.state.sampleZone)
+                                         : nullptr;
+        advanceUnisonPhases (o, n, detune);
+        for (int k = 0; zone != nullptr && k < n; ++k)
+        {
+            const double inc = o.state.increment * (1.0 + (o.ratios.ratio[(size_t) k] - 1.0) * detune);
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& ch = zone->channel[c];
+                double& pos = o.state.unisonSamplePos[(size_t) k][(size_t) c];
+                pos += inc;
+                if (instrument->loopEnabled && ch.loopEnd > ch.loopStart && pos >= ch.loopEnd)
+                    pos -= (ch.loopEnd - ch.loopStart);
+            }
+        }
+        osc.cycleDetune (o.state, stackL, stackR);
+    }
+
+    const double mix = bp.osc[(size_t) i][kUniMix];
+    stackL = o.stackL.process (stackL * mix);
+    stackR = o.stackR.process (stackR * mix);
+
+    const double a = clampT (detune / kFullDetune, 0.0, 1.0);
+    const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+    l = a * stackL + c * l;
+    r = a * stackR + c * r;
 }
 
 void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept

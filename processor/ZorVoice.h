@@ -136,15 +136,39 @@ private:
     // Shelves that move, a filter without a design yet and the state-variable design are finished
     // sample by sample as renderSample does.
     static constexpr int kRunLength = 16;
+    static constexpr double kFullDetune = 0.03; // detune at which the unison stack is fully in
+    // What the front end of a run leaves for an oscillator's sample: its ramped level, FM and pan,
+    // and the targets its pitch and stack read.
+    struct OscInput
+    {
+        double level = 0.0, fmAmount = 0.0, detune = 0.0, semis = 0.0, fine = 0.0, pan = 0.0;
+        float fmRate = 0.0f;
+    };
     struct Run
     {
         int n = 0, start = 0;
+        std::array<std::array<OscInput, kRunLength>, kNumOscillators> in {};
+        std::array<double, kRunLength> key {};
         std::array<std::array<double, kRunLength>, kNumOscillators> l {}, r {};
         std::array<std::array<float, kRunLength>, kNumOscillators> low {}, high {};
         std::array<double, kRunLength> cutoff {}, resNorm {}, drive {}, common {}, panL {}, panR {};
     };
     template <typename Sample>
     void finishRun (Sample* left, Sample* right) noexcept;
+    // Oscillator i's main voice, stack and pan over the run's n samples, into run.l and run.r.
+    void oscillatorRun (int i, int n) noexcept;
+    // A basic shape's run: each sample's settings and what its main voice left for the stack.
+    struct ShapeInputs
+    {
+        double level[kRunLength], fmAmount[kRunLength], increment[kRunLength], out[kRunLength], offset[kRunLength];
+        float fmRate[kRunLength];
+        const double* table[kRunLength];
+    };
+    // The unison stack of a basic shape over the run, mixed with the main voice into l and r.
+    void shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int n, double* l, double* r) noexcept;
+    // One sample of oscillator i's main voice and unison stack (settings and pitch already set),
+    // before its pan.
+    void oscillatorSample (int i, Oscillator& osc, double detune, bool romLinear, double& l, double& r) noexcept;
     // Oscillator o's shelves over the run's n samples, in place (l null: the designs only).
     void shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept;
     void filterRun (double* l, double* r, int n) noexcept;
@@ -186,7 +210,19 @@ private:
     double m (int destination) const noexcept;
     float param (int index) const noexcept;
     double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
-    float poolRamp (int destination, double target) noexcept;
+    using Ramp = juce::LinearSmoothedValue<float>;
+    Ramp& pool (int destination) noexcept;
+    // One step of a ramp towards a target (the faster form: a held ramp gives its value).
+    template <bool Gather>
+    float step (int id, Ramp& ramp, double target) noexcept;
+    // The ramps the faster form steps per sample, numbered for heldRamps.
+    enum RampId : int { kRampEqLow = 0, kRampEqHigh = 4, kRampLevel = 8, kRampFmRate = 12, kRampPan = 16,
+                        kRampCutoff = 20, kRampResonance, kRampDrive, kRampMasterPan, kRampMasterGain, kNumRamps };
+    void holdRestingRamps() noexcept;
+    bool fieldMovesInBlock (int osc, int field) const noexcept;
+    unsigned heldRamps = 0; // bit id: the ramp rests for the rest of the block at heldRamp[id]
+    std::array<float, kNumRamps> heldRamp {};
+    bool rampsChecked = false;
 
     ZorvaneV2AudioProcessor& processor;
     std::array<OscVoice, kNumOscillators> oscs;
@@ -235,7 +271,8 @@ private:
     void computeTargets() noexcept;
     void computeOscTarget (int osc, int field) noexcept;
     void computeGlobalTarget (int field) noexcept;
-    // Whether a pass of the matrix writes one of the destinations the field reads.
+    // Whether a pass of the matrix can give one of the destinations the field reads another value
+    // than the block's first pass did.
     bool fieldMoves (int osc, int field) noexcept;
 
     // With the matrix routed, a pass writes only the destinations its slots name; a target
@@ -246,6 +283,8 @@ private:
     {
         bool active = false, eqBaseDone = false, baseDone = false;
         std::uint64_t routing = 0; // the matrix's routingTaken() they were found for
+        std::uint64_t oscMask = 0;  // bit i * 16 + f: oscillator i's field f moves
+        unsigned globalMask = 0;    // bit f: the voice's own field f moves
         int numEq = 0, numFields = 0;
         std::array<unsigned char, 2 * kNumOscillators> eq {};
         std::array<unsigned char, kTargetFields> fields {};
@@ -266,6 +305,12 @@ private:
         float lastCutoffIn = 0.0f;                       // normalised cutoff that gave fs.cutoff
         double masterGain = 1.0, masterPanL = 1.0, masterPanR = 1.0;
     };
+
+    // Envelopes held in sustain for the whole block (bit e: envStates[e]) and their value.
+    unsigned heldEnvelopes = 0;
+    // Bit s: matrix source s can change from sample to sample in this block.
+    unsigned varyingSources = ~0u;
+    std::array<double, 6> heldEnvelope {};
 
     BlockParams bp;
     Steady steady;

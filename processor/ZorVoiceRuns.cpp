@@ -189,6 +189,123 @@ void ZorVoice::filterRun (double* l, double* r, int n) noexcept
     MoogFilter::processPairDesigns (left.ladder, right.ladder, l, r, n, designs, run.drive.data());
 }
 
+void ZorVoice::oscillatorRun (int i, int n) noexcept
+{
+    auto& o = oscs[(size_t) i];
+    auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+    const auto& in = run.in[(size_t) i];
+    auto& l = run.l[(size_t) i];
+    auto& r = run.r[(size_t) i];
+
+    // Each sample's pitch first (updatePitch redoes it only when the key, semitones or fine moved).
+    bool stackOn = in[0].detune > 0.0, sameStack = true;
+    ShapeInputs s;
+    for (int j = 0; j < n; ++j)
+    {
+        const auto& x = in[(size_t) j];
+        sameStack = sameStack && (x.detune > 0.0) == stackOn;
+        updatePitch (i, osc, run.key[(size_t) j], x.semis, x.fine);
+        s.increment[j] = o.state.increment;
+        s.level[j] = x.level;
+        s.fmAmount[j] = x.fmAmount;
+        s.fmRate[j] = x.fmRate;
+    }
+    osc.setStartPhase (bp.phase[(size_t) i]);
+
+    // A basic shape whose stack stays on (or off) for the run: the main voice over the run, then
+    // the stack from what each of its samples left.
+    if (sameStack
+        && osc.processShapeRun (o.state, { s.level, s.fmAmount, s.fmRate, s.increment, s.out, s.offset, s.table }, n))
+    {
+        if (stackOn)
+            shapeStackRun (i, osc, s, n, l.data(), r.data());
+        else
+            for (int j = 0; j < n; ++j)
+                l[(size_t) j] = r[(size_t) j] = s.out[j];
+    }
+    else
+    {
+        // Any other source, sample by sample.
+        const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const auto& x = in[(size_t) j];
+            osc.setLevel (x.level);
+            osc.setFm (x.fmAmount, x.fmRate);
+            o.state.increment = s.increment[j];
+            double sl = 0.0, sr = 0.0;
+            oscillatorSample (i, osc, x.detune, romLinear, sl, sr);
+            l[(size_t) j] = sl;
+            r[(size_t) j] = sr;
+        }
+    }
+
+    for (int j = 0; j < n; ++j)
+    {
+        const double pan = in[(size_t) j].pan;
+        if (pan > 0.0)
+            l[(size_t) j] *= 1.0 - std::abs (pan);
+        else
+            r[(size_t) j] *= 1.0 - std::abs (pan);
+    }
+}
+
+void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int n, double* l, double* r) noexcept
+{
+    // What advanceAndAddStack and oscillatorSample do with each sample of a basic shape's stack.
+    auto& o = oscs[(size_t) i];
+    const auto& in = run.in[(size_t) i];
+    const int count = clampT (o.state.unisonCount, 0, CWTOscState::kMaxUnison);
+    o.state.unisonWidth = bp.osc[(size_t) i][kUniWidth];
+    const double w = o.state.unisonWidth;
+    const double mix = bp.osc[(size_t) i][kUniMix];
+    const bool sine = osc.getBasicWave() == EVOsc::kSine;
+
+    // The phases over the whole run in one call; each sample's FM offset moves the whole stack
+    // (a sample without FM adds 0).
+    double detune[kRunLength], scale[kRunLength], even[kRunLength], odd[kRunLength];
+    float offset[kRunLength];
+    bool anyOffset = false;
+    double positionOffset = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        detune[j] = in[(size_t) j].detune;
+        scale[j] = sine ? s.level[j] : s.level[j] * 0.8 * s.level[j];
+        const bool fm = s.fmAmount[j] > 0.0;
+        anyOffset = anyOffset || fm;
+        offset[j] = fm ? (float) s.offset[j] : 0.0f;
+        positionOffset += fm ? 10.0 * s.offset[j] : 0.0;
+    }
+    // The stack's sample positions (read only if the source becomes a sample instrument) move by
+    // the run's offsets at once: the same within rounding as sample by sample.
+    if (anyOffset)
+        for (int k = 0; k < count; ++k)
+        {
+            o.state.unisonSamplePos[(size_t) k][0] += positionOffset;
+            o.state.unisonSamplePos[(size_t) k][1] += positionOffset;
+        }
+    UnisonStack::Run stack;
+    stack.increment = s.increment;
+    stack.detune = detune;
+    stack.offset = anyOffset ? offset : nullptr;
+    stack.table = s.table;
+    stack.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
+    stack.scale = scale;
+    UnisonStack::advanceAndReadRun ({ o.state.unisonPhase.data(), o.ratioMinusOne.data(), count }, stack, n, even, odd);
+
+    for (int j = 0; j < n; ++j)
+    {
+        double stackL = ((1.0 + w) * even[j] + (1.0 - w) * odd[j]) * 0.8;
+        double stackR = ((1.0 - w) * even[j] + (1.0 + w) * odd[j]) * 0.8;
+        stackL = o.stackL.process (stackL * mix);
+        stackR = o.stackR.process (stackR * mix);
+        const double a = clampT (detune[j] / kFullDetune, 0.0, 1.0);
+        const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+        l[j] = a * stackL + c * s.out[j];
+        r[j] = a * stackR + c * s.out[j];
+    }
+}
+
 template <typename Sample>
 void ZorVoice::finishRun (Sample* left, Sample* right) noexcept
 {
@@ -206,6 +323,7 @@ void ZorVoice::finishRun (Sample* left, Sample* right) noexcept
             shelveRun (o, i, nullptr, nullptr, n);
             continue;
         }
+        oscillatorRun (i, n);
         double* l = run.l[(size_t) i].data();
         double* r = run.r[(size_t) i].data();
         shelveRun (o, i, l, r, n);
