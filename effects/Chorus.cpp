@@ -32,6 +32,7 @@ void Chorus::setupModules()
 {
     for (auto* m : { &moduleA, &moduleB })
         m->setup();
+    pushedValid = false;
     filter[0].resetState();
     filter[1].resetState();
 }
@@ -46,8 +47,19 @@ void Chorus::setType (int type)
     setupModules();
 }
 
+void Chorus::updateModulesIfChanged() noexcept
+{
+    const Pushed now { depth, rate, wetPercent, highPassHz, sampleRate };
+    if (pushedValid && fxmath::sameBits (now, pushed))
+        return;
+    updateModules();
+}
+
 void Chorus::updateModules() noexcept
 {
+    pushed = { depth, rate, wetPercent, highPassHz, sampleRate };
+    pushedValid = true;
+
     // First-order high-pass: w = 2 pi fc / fs, K = cos w / (1 + sin w).
     const double w = 2.0 * M_PI * highPassHz / sampleRate;
     const double K = std::cos (w) / (1.0 + std::sin (w));

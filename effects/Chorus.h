@@ -38,9 +38,21 @@ public:
     // Pushes the chorus settings into both modules and recomputes the cross filter.
     void updateModules() noexcept;
 
+    // updateModules() when a setting changed since the last one, or the modules were set up anew;
+    // otherwise the modules already hold what it would push (the sample loop re-derives the rest).
+    void updateModulesIfChanged() noexcept;
+
     // One stereo sample with wet fraction w (0..1). Call updateModules() first.
     void process (double& left, double& right, double w) noexcept;
 
 private:
     void setupModules();
+
+    // The settings the last updateModules() pushed, bit for bit; valid false forces the next one.
+    struct Pushed
+    {
+        float depth, rate, wetPercent, highPassHz, sampleRate;
+    };
+    Pushed pushed {};
+    bool pushedValid = false;
 };

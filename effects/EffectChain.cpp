@@ -103,7 +103,7 @@ void EffectChain::processChorus (double& l, double& r, const EffectControls& c) 
     chorus.rate = c.param (Param::CHORUSRATE);
     chorus.highPassHz = smoothed (FxDest::CHORUS_FILTER,
                                   push (c.param (Param::CHORUSHP), c.mod (FxDest::CHORUS_FILTER), 500.0, 10000.0));
-    chorus.updateModules();
+    chorus.updateModulesIfChanged();
     chorus.process (l, r, mix / 100.0);
 }
 

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 // Small helpers shared by the effects.
 namespace fxmath
 {
 // Smallest normal float; feedback states below it are flushed to 0.
 constexpr float kSmallestNormal = 1.1754944e-38f;
+
+// Whether two settings (a number, or a struct of numbers without padding) are the same bit for
+// bit: whatever was derived from one holds for the other (NaN included, and -0 told from +0,
+// which == would not do).
+template <typename T>
+inline bool sameBits (const T& a, const T& b) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
 
 inline float flushDenormal (float x) noexcept { return std::abs (x) < kSmallestNormal ? 0.0f : x; }
 

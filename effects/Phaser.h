@@ -50,5 +50,8 @@ public:
 
 private:
     void calculateCoeffs (std::array<Stage, kNumStages>& stages, float lfoValue) noexcept;
+    // The all-pass coefficient of each stage for an LFO value.
+    void allPassCoefficients (float lfoValue, float (&a)[kNumStages]) const noexcept;
+    static void setCoefficients (std::array<Stage, kNumStages>& stages, const float (&a)[kNumStages]) noexcept;
     juce::IIRFilter lfoSmoother, quadSmoother;
 };

@@ -26,24 +26,9 @@ void CDelay::cook() noexcept
 
 void CDelay::updateReadPosition() noexcept
 {
+    fraction = delaySamples - std::floor (delaySamples);
+    oneMinusFraction = 1.0f - fraction;
     readIndex = writeIndex - (int) std::floor (delaySamples);
     if (readIndex < 0)
         readIndex += bufferSize;
-}
-
-float CDelay::readInterpolated() const noexcept
-{
-    const int i = readIndex;
-    const int j = i < 1 ? bufferSize - 1 : i - 1;
-    const float f = delaySamples - std::floor (delaySamples);
-    return (1.0f - f) * buffer[(size_t) i] + f * buffer[(size_t) j];
-}
-
-void CDelay::write (float v) noexcept
-{
-    buffer[(size_t) writeIndex] = storeRule (v);
-    if (++writeIndex >= bufferSize)
-        writeIndex = 0;
-    if (++readIndex >= bufferSize)
-        readIndex = 0;
 }

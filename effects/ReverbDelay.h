@@ -29,11 +29,24 @@ public:
     // readIndex = writeIndex - floor (delaySamples), plus bufferSize if negative.
     void updateReadPosition() noexcept;
 
-    // (1 - f) buffer[i] + f buffer[i - 1], f the fractional part of the delay.
-    float readInterpolated() const noexcept;
+    // (1 - f) buffer[i] + f buffer[i - 1], f the fractional part of the delay (taken with the
+    // read position).
+    float readInterpolated() const noexcept
+    {
+        const int i = readIndex;
+        const int j = i < 1 ? bufferSize - 1 : i - 1;
+        return oneMinusFraction * buffer[(size_t) i] + fraction * buffer[(size_t) j];
+    }
 
     // Stores v by the store rule and advances both positions.
-    void write (float v) noexcept;
+    void write (float v) noexcept
+    {
+        buffer[(size_t) writeIndex] = storeRule (v);
+        if (++writeIndex >= bufferSize)
+            writeIndex = 0;
+        if (++readIndex >= bufferSize)
+            readIndex = 0;
+    }
 
     // Buffer length that holds delays up to maxDelayMs, and at least minimumSize.
     static int bufferSizeFor (float maxDelayMs, int minimumSize) noexcept;
@@ -46,6 +59,7 @@ public:
 
 private:
     std::vector<float> buffer;
+    float fraction = 0.0f, oneMinusFraction = 1.0f; // of delaySamples, from updateReadPosition()
 };
 
 // Schroeder all-pass: v = x + g w stored, output w - g v (w the delayed read).

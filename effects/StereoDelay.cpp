@@ -1,4 +1,5 @@
 #include "effects/StereoDelay.h"
+#include "effects/EffectMath.h"
 
 void CStereoDelay::prepare (double newSampleRate)
 {
@@ -15,6 +16,8 @@ void CStereoDelay::prepare (double newSampleRate)
 
 void CStereoDelay::pushIntoLines() noexcept
 {
+    pushed = { delayMs, feedbackPercent, wetPercent };
+    pushedValid = true;
     feedback = feedbackPercent / 100.0f;
     wet = wetPercent / 100.0f;
     leftDelayMs = rightDelayMs = delayMs;
@@ -83,7 +86,10 @@ void CStereoDelay::process (double& l, double& r, int newMode, float filter, flo
     rightLine.setFilter (filter);
     feedbackPercent = newFeedbackPercent;
     wetPercent = newWetPercent;
-    pushIntoLines();
+    // The lines keep what the last push gave them (the read position moves with the write one),
+    // so the same settings need no new push.
+    if (! pushedValid || ! fxmath::sameBits (Pushed { delayMs, feedbackPercent, wetPercent }, pushed))
+        pushIntoLines();
 
     const double lin = l, rin = r;
     double dL, dR;

@@ -50,6 +50,14 @@ public:
 private:
     void pushIntoLines() noexcept;
 
+    // The settings the last pushIntoLines() gave the lines, bit for bit.
+    struct Pushed
+    {
+        float delayMs, feedbackPercent, wetPercent;
+    };
+    Pushed pushed {};
+    bool pushedValid = false;
+
     // Posted settings guarded by a sequence counter: odd while a writer is between its stores,
     // so the audio thread never takes a half-written set. Writers serialise on a spin lock the
     // audio thread never touches.

@@ -67,7 +67,8 @@ void CWTOscillator::doOscillate (float* out, float* quadOut) noexcept
     int tableIndex = kSine;
     if (waveform >= kSaw && waveform <= kSquare)
         tableIndex = bandLimited ? waveform + 3 : waveform;
-    const auto& table = tables()[(size_t) tableIndex];
+    static const auto& all = tables(); // the guard inline, not a call per sample
+    const auto& table = all[(size_t) tableIndex];
 
     const int i = std::min (kTableSize - 1, (int) readIndex);
     const int q = std::min (kTableSize - 1, (int) quadIndex);
