@@ -15,9 +15,6 @@ namespace
 constexpr double kMinFrequency = 10.0;   // Hz, lowest oscillator pitch
 constexpr double kShelfMinHz = 20.0;     // equaliser shelves sweep 20 .. 18000 Hz
 constexpr double kShelfRangeHz = 17980.0;
-constexpr double kStackShelfHz = 10000.0; // unison stack: low shelf at 10 kHz, -10 dB
-constexpr double kStackShelfDb = -10.0;
-constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
 constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
 } // namespace
 
@@ -58,34 +55,6 @@ inline __attribute__ ((always_inline)) float ZorVoice::step (int id, Ramp& ramp,
     return ramp.getNextValue();
 }
 
-void ZorVoice::listRamps() noexcept
-{
-    // Every ramp the faster form steps: the equalisers', and the level, FM rate and pan of the
-    // oscillators that are on (the others' are not stepped), then the voice's own.
-    numActiveRamps = 0;
-    auto add = [this] (int id, Ramp& ramp, const float* single, const double* wide)
-    { activeRamps[(size_t) numActiveRamps++] = { &ramp, single, wide, id }; };
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        auto& o = oscs[(size_t) i];
-        auto& t = targets.osc[(size_t) i];
-        add (kRampEqLow + i, o.eqLow, &t.eqLow, nullptr);
-        add (kRampEqHigh + i, o.eqHigh, &t.eqHigh, nullptr);
-        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
-            continue;
-        add (kRampLevel + i, o.level, &t.level, nullptr);
-        add (kRampFmRate + i, pool (kFmRateDest + 2 * i), nullptr, &t.fmRate);
-        add (kRampPan + i, pool (kOscPanDest + i), nullptr, &t.pan);
-    }
-    add (kRampCutoff, pool (kCutoffDest), nullptr, &targets.cutoff);
-    add (kRampResonance, pool (kResonanceDest), nullptr, &targets.resonance);
-    add (kRampDrive, pool (kDriveDest), nullptr, &targets.drive);
-    add (kRampMasterPan, pool (kPanDest), nullptr, &targets.masterPan);
-    add (kRampMasterGain, pool (kGainDest), nullptr, &targets.masterGain);
-    heldRamps = 0;
-    rampsChecked = false;
-}
-
 inline __attribute__ ((always_inline)) void ZorVoice::stepRamps() noexcept
 {
     // Each ramp sets its target and takes one step (a shared one too: every sounding voice does).
@@ -95,38 +64,6 @@ inline __attribute__ ((always_inline)) void ZorVoice::stepRamps() noexcept
         a.ramp->setTargetValue (a.single != nullptr ? *a.single : (float) *a.wide);
         rampValue[(size_t) a.id] = a.ramp->getNextValue();
     }
-}
-
-void ZorVoice::holdRestingRamps() noexcept
-{
-    // After the block's first sample every target is computed; a ramp resting at a target that
-    // cannot move in this block keeps that value: setting the same target again and stepping a
-    // resting ramp change nothing. (A shared ramp is touched by no other voice meanwhile: the
-    // voices render one after another.) Such ramps leave the list.
-    static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
-    rampsChecked = true;
-    heldRamps = 0;
-    int kept = 0;
-    for (int k = 0; k < numActiveRamps; ++k)
-    {
-        const auto a = activeRamps[(size_t) k];
-        const int id = a.id;
-        const bool moves = id >= kRampCutoff ? fieldMovesInBlock (-1, kFieldCutoff + (id - kRampCutoff))
-                                             : fieldMovesInBlock (id % 4, rampField[id / 4]);
-        if (moves || a.ramp->isSmoothing())
-        {
-            activeRamps[(size_t) kept++] = a;
-            continue;
-        }
-        heldRamps |= 1u << id;
-        rampValue[(size_t) id] = a.ramp->getTargetValue();
-    }
-    numActiveRamps = kept;
-}
-
-bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
-{
-    return i < 0 ? ((moving.globalMask >> field) & 1u) != 0 : ((moving.oscMask >> (i * 16 + field)) & 1u) != 0;
 }
 
 double ZorVoice::sampleIncrement (const SFLoader::Instrument* instrument, int zone, double noteNumber, double glide,
@@ -186,144 +123,6 @@ void ZorVoice::setShelves (OscVoice& o, float low, float high, bool force) noexc
 }
 
 //==============================================================================
-void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*, int)
-{
-    haltRequest = false;
-    processor.modMatrix.clearDestinations();
-
-    sampleRate = getSampleRate() > 0.0 ? getSampleRate() : processor.getCurrentSampleRate();
-    const int rampLength = (int) std::floor (0.01 * sampleRate);
-
-    // LFO shapes and retrigger.
-    const int lfoWave[2] = { Param::LFO1WAVE, Param::LFO2WAVE };
-    const int lfoRetrig[2] = { Param::LFO1RETRIG, Param::LFO2RETRIG };
-    for (int lfo = 0; lfo < 2; ++lfo)
-    {
-        auto& osc = processor.oscillators[(size_t) lfo];
-        const float wave = param (lfoWave[lfo]);
-        if (const int shape = wholeValue (wave); osc.getSourceType() == Oscillator::kBasic && shape < 4)
-            osc.basic.waveIndex = shape;
-        if (switchOn (param (lfoRetrig[lfo])))
-            processor.resetLfoPhase (lfo);
-    }
-
-    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
-    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
-    note = midiNoteNumber;
-    velocity = vel;
-    gain = 0.5 * vel;
-    const double baseIncrement = 440.0 * std::pow (2.0, (note - 69) / 12.0) / sampleRate;
-
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        auto& o = oscs[(size_t) i];
-        auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
-
-        o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
-        o.state.sampleKey = note;
-        o.state.sampleVelocity = clampT ((int) (vel * 127.0f), 0, 127);
-        o.ratios = UnisonTables::ratioList (wholeValue (param (oscParam (i, kUniVoices))),
-                                            wholeValue (param (oscParam (i, kUniMode))));
-        o.state.unisonCount = o.ratios.count;
-        o.ratioMinusOne.fill (0.0);
-        for (int k = 0; k < o.ratios.count; ++k)
-            o.ratioMinusOne[(size_t) k] = o.ratios.ratio[(size_t) k] - 1.0;
-        for (auto& ph : o.state.unisonPhase)
-            ph = random.nextFloat();
-        o.cValid = false;
-
-        osc.setSampleRate (sampleRate);
-        const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
-        o.state.sampleZone = instrument != nullptr ? instrument->findZone (note, o.state.sampleVelocity) : 0;
-
-        const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
-        o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
-        o.stackR.copyDesign (o.stackL);
-    }
-
-    envStates[0].noteOn (vel);
-    envStates[1].noteOn (vel);
-    for (size_t e = 2; e < envStates.size(); ++e)
-        envStates[e].noteOn (1.0);
-
-    for (auto& f : filters)
-    {
-        f.setSampleRate (sampleRate);
-        f.clearSettingsSum();
-    }
-
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        auto& o = oscs[(size_t) i];
-        const float low = param (oscParam (i, kOscLowEq));
-        const float high = param (oscParam (i, kOscHiEq));
-        setShelves (o, low, high, true);
-
-        o.eqLow.reset (rampLength);
-        o.eqHigh.reset (rampLength);
-        o.level.reset (rampLength);
-        o.eqLow.setCurrentAndTargetValue (low);
-        o.eqHigh.setCurrentAndTargetValue (high);
-        o.level.setCurrentAndTargetValue (param (oscParam (i, kOscVol)));
-    }
-
-    processor.restartGlobalEnvelopes();
-    processor.envelopes[ZorvaneV2AudioProcessor::kAmpEnv].clearQuickRelease();
-    quickReleasing = false;
-
-    if (param (Param::GLIDE) > 0.0f)
-    {
-        glideStartNote = processor.lastStoppedNote.load();
-        glideTargetNote = note;
-        glideStart = (float) PitchTable::freq (glideStartNote);
-        glideTarget = (float) PitchTable::freq (glideTargetNote);
-        glideCurrent = glideStart;
-    }
-    else
-    {
-        glideStart = glideTarget = glideCurrent = -1.0f;
-    }
-    glideNote = 0.0;
-
-    sustainRamp.reset (rampLength);
-    sustainRamp.setCurrentAndTargetValue (param (Param::ADSRSustain));
-    sounding = true;
-}
-
-void ZorVoice::stopNote (float, bool allowTailOff)
-{
-    processor.lastStoppedNote = note;
-    if (! allowTailOff)
-        clearCurrentNote(); // free for reuse; the release still sounds until the envelope ends
-
-    for (auto& e : envStates)
-        e.noteOff();
-    processor.releaseGlobalEnvelopes();
-}
-
-void ZorVoice::changeVoicePitch (int newNote, int oldNote)
-{
-    glideStartNote = oldNote;
-    glideTargetNote = newNote;
-    glideStart = (float) PitchTable::freq (oldNote);
-    glideTarget = (float) PitchTable::freq (newNote);
-    glideCurrent = glideStart;
-    note = newNote;
-}
-
-void ZorVoice::quickRelease()
-{
-    // Held by this voice, not by the shared amplitude settings: the next note's start would clear a
-    // shared mark before the cut voice had used it, and its tail would run the full release.
-    quickReleasing = true;
-}
-
-void ZorVoice::endNote() noexcept
-{
-    clearCurrentNote();
-    sounding = false;
-}
-
 //==============================================================================
 double ZorVoice::processGlide() noexcept
 {
@@ -479,62 +278,6 @@ inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int f
         case kFieldMasterGain: targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest)); break;
         default: break;
     }
-}
-
-bool ZorVoice::fieldMoves (int i, int field) noexcept
-{
-    auto& mm = processor.modMatrix;
-    auto moves = [&mm, this] (int d) { return mm.movesWithin (d, varyingSources); };
-    if (i < 0)
-    {
-        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
-        return moves (dest[field]);
-    }
-    switch (field)
-    {
-        case kFieldDetune:   return moves (kDetuneDest + i);
-        case kFieldLevel:    return moves (kOscVolDest + i) || moves (kAllVol);
-        case kFieldFmAmount: return moves (kFmAmountDest + 2 * i);
-        case kFieldFmRate:   return moves (kFmRateDest + 2 * i);
-        case kFieldSemis:    return moves (kOscPitchDest + 3 * i) || moves (kOscSemiDest + 3 * i) || moves (kAllPitch);
-        case kFieldFine:     return moves (kOscFineDest + 3 * i);
-        case kFieldPan:      return moves (kAllPan) || moves (kOscPanDest + i);
-        case kFieldEqLow:    return moves (kEqLowDest + 2 * i);
-        case kFieldEqHigh:   return moves (kEqHighDest + 2 * i);
-        default:             return true;
-    }
-}
-
-void ZorVoice::findMovingTargets() noexcept
-{
-    moving = {};
-    listRamps();
-    moving.active = ! matrixIdle && ! exact;
-    if (! moving.active)
-        return;
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        for (int f = 0; f < kOscFields; ++f)
-            if (fieldMoves (i, f))
-            {
-                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i << 4 | f);
-                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + f);
-            }
-        for (int e = 0; e < 2; ++e)
-            if (fieldMoves (i, kFieldEqLow + e))
-            {
-                moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
-                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + kFieldEqLow + e);
-            }
-    }
-    for (int f = 0; f < kGlobalFields; ++f)
-        if (fieldMoves (-1, f))
-        {
-            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
-            moving.globalMask |= 1u << f;
-        }
-    moving.pass = processor.modMatrix.movingPart (varyingSources);
-    moving.routing = processor.modMatrix.routingTaken();
 }
 
 void ZorVoice::computeEqTargets() noexcept

@@ -129,15 +129,21 @@ private:
     template <bool Gather>
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
 
-    // The faster form of the per-sample path gathers up to kRunLength samples: everything up to
-    // the equalisers (the oscillators panned, the equaliser ramps), the filter settings and the
-    // gains. finishRun then shelves, filters and scales the run. A ladder pair whose settings move
+    // The faster form of the per-sample path gathers up to kRunLength samples. Per sample, the
+    // front end (renderSample<true>) does what touches state shared with other voices: envelopes,
+    // the matrix pass, targets and ramps, and leaves each oscillator's settings, the equaliser
+    // values, the filter settings and the gains in the run. finishRun then renders each
+    // oscillator over the run (oscillatorRun: pitch, main voice, FM and unison stack), and
+    // shelves, filters and scales the run. Within a block it skips what cannot change: envelopes
+    // held in sustain, targets fed only by sources that hold, ramps resting at such targets, the
+    // matrix slots that feed only those. A ladder pair whose settings move
     // gets each sample's design without the library's tan (stepped from the run's last design,
     // within rounding of it) and runs both sides in one pair of vector lanes with a fast tanh.
     // Shelves that move, a filter without a design yet and the state-variable design are finished
     // sample by sample as renderSample does.
     static constexpr int kRunLength = 16;
     static constexpr double kFullDetune = 0.03; // detune at which the unison stack is fully in
+    static constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
     // What the front end of a run leaves for an oscillator, sample by sample: its ramped level,
     // FM and pan, and the targets its pitch and stack read.
     struct OscInputs

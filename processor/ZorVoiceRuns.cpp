@@ -1,4 +1,5 @@
-// The faster form of the voice's per-sample path: the back end of a gathered run (see ZorVoice.h).
+// The faster form of the voice's per-sample path (see ZorVoice.h): what moves within a block, the
+// ramps it steps, and the back end of a gathered run.
 #include "processor/ZorVoice.h"
 
 #include "engine/FastMath.h"
@@ -80,6 +81,122 @@ void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexc
     right.z2 = z2[1];
 }
 } // namespace
+
+bool ZorVoice::fieldMoves (int i, int field) noexcept
+{
+    auto& mm = processor.modMatrix;
+    auto moves = [&mm, this] (int d) { return mm.movesWithin (d, varyingSources); };
+    if (i < 0)
+    {
+        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
+        return moves (dest[field]);
+    }
+    switch (field)
+    {
+        case kFieldDetune:   return moves (kDetuneDest + i);
+        case kFieldLevel:    return moves (kOscVolDest + i) || moves (kAllVol);
+        case kFieldFmAmount: return moves (kFmAmountDest + 2 * i);
+        case kFieldFmRate:   return moves (kFmRateDest + 2 * i);
+        case kFieldSemis:    return moves (kOscPitchDest + 3 * i) || moves (kOscSemiDest + 3 * i) || moves (kAllPitch);
+        case kFieldFine:     return moves (kOscFineDest + 3 * i);
+        case kFieldPan:      return moves (kAllPan) || moves (kOscPanDest + i);
+        case kFieldEqLow:    return moves (kEqLowDest + 2 * i);
+        case kFieldEqHigh:   return moves (kEqHighDest + 2 * i);
+        default:             return true;
+    }
+}
+
+void ZorVoice::findMovingTargets() noexcept
+{
+    moving = {};
+    listRamps();
+    moving.active = ! matrixIdle && ! exact;
+    if (! moving.active)
+        return;
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        for (int f = 0; f < kOscFields; ++f)
+            if (fieldMoves (i, f))
+            {
+                moving.fields[(size_t) moving.numFields++] = (unsigned char) (i << 4 | f);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + f);
+            }
+        for (int e = 0; e < 2; ++e)
+            if (fieldMoves (i, kFieldEqLow + e))
+            {
+                moving.eq[(size_t) moving.numEq++] = (unsigned char) (2 * i + e);
+                moving.oscMask |= std::uint64_t { 1 } << (i * 16 + kFieldEqLow + e);
+            }
+    }
+    for (int f = 0; f < kGlobalFields; ++f)
+        if (fieldMoves (-1, f))
+        {
+            moving.fields[(size_t) moving.numFields++] = (unsigned char) (kNumOscillators << 4 | f);
+            moving.globalMask |= 1u << f;
+        }
+    moving.pass = processor.modMatrix.movingPart (varyingSources);
+    moving.routing = processor.modMatrix.routingTaken();
+}
+
+void ZorVoice::listRamps() noexcept
+{
+    // Every ramp the faster form steps: the equalisers', and the level, FM rate and pan of the
+    // oscillators that are on (the others' are not stepped), then the voice's own.
+    numActiveRamps = 0;
+    auto add = [this] (int id, Ramp& ramp, const float* single, const double* wide)
+    { activeRamps[(size_t) numActiveRamps++] = { &ramp, single, wide, id }; };
+    for (int i = 0; i < kNumOscillators; ++i)
+    {
+        auto& o = oscs[(size_t) i];
+        auto& t = targets.osc[(size_t) i];
+        add (kRampEqLow + i, o.eqLow, &t.eqLow, nullptr);
+        add (kRampEqHigh + i, o.eqHigh, &t.eqHigh, nullptr);
+        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+            continue;
+        add (kRampLevel + i, o.level, &t.level, nullptr);
+        add (kRampFmRate + i, pool (kFmRateDest + 2 * i), nullptr, &t.fmRate);
+        add (kRampPan + i, pool (kOscPanDest + i), nullptr, &t.pan);
+    }
+    add (kRampCutoff, pool (kCutoffDest), nullptr, &targets.cutoff);
+    add (kRampResonance, pool (kResonanceDest), nullptr, &targets.resonance);
+    add (kRampDrive, pool (kDriveDest), nullptr, &targets.drive);
+    add (kRampMasterPan, pool (kPanDest), nullptr, &targets.masterPan);
+    add (kRampMasterGain, pool (kGainDest), nullptr, &targets.masterGain);
+    heldRamps = 0;
+    rampsChecked = false;
+}
+
+void ZorVoice::holdRestingRamps() noexcept
+{
+    // After the block's first sample every target is computed; a ramp resting at a target that
+    // cannot move in this block keeps that value: setting the same target again and stepping a
+    // resting ramp change nothing. (A shared ramp is touched by no other voice meanwhile: the
+    // voices render one after another.) Such ramps leave the list.
+    static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
+    rampsChecked = true;
+    heldRamps = 0;
+    int kept = 0;
+    for (int k = 0; k < numActiveRamps; ++k)
+    {
+        const auto a = activeRamps[(size_t) k];
+        const int id = a.id;
+        const bool moves = id >= kRampCutoff ? fieldMovesInBlock (-1, kFieldCutoff + (id - kRampCutoff))
+                                             : fieldMovesInBlock (id % 4, rampField[id / 4]);
+        if (moves || a.ramp->isSmoothing())
+        {
+            activeRamps[(size_t) kept++] = a;
+            continue;
+        }
+        heldRamps |= 1u << id;
+        rampValue[(size_t) id] = a.ramp->getTargetValue();
+    }
+    numActiveRamps = kept;
+}
+
+bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
+{
+    return i < 0 ? ((moving.globalMask >> field) & 1u) != 0 : ((moving.oscMask >> (i * 16 + field)) & 1u) != 0;
+}
 
 void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept
 {
