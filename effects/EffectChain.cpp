@@ -1,4 +1,5 @@
 #include "effects/EffectChain.h"
+#include "effects/EffectMath.h"
 #include "processor/ParameterTable.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ void EffectChain::prepare (double newSampleRate, int /*blockSize*/, const Effect
                        value (Param::EQMGAIN), value (Param::EQHFREQ), value (Param::EQHGAIN));
     reverb.prepare (newSampleRate);
     // The distortion keeps its 44.1 kHz design and its state.
+    eqHeld.valid = distHeld.valid = false;
 }
 
 bool EffectChain::isOn (int effectId, const EffectControls& c) noexcept
@@ -117,51 +119,114 @@ void EffectChain::processPhaser (double& l, double& r, const EffectControls& c) 
     phaser.process (l, r, mix);
 }
 
+template <size_t P, size_t M, size_t R>
+bool EffectChain::stillHolds (const Held<P, M, R>& held, const std::array<float, P>& params,
+                              const std::array<double, M>& mods) const noexcept
+{
+    if (! held.valid || ! fxmath::sameBits (params, held.params) || ! fxmath::sameBits (mods, held.mods))
+        return false;
+    for (size_t k = 0; k < R; ++k)
+    {
+        const auto& ramp = smoothers[(size_t) held.ramps[k]];
+        if (ramp.isSmoothing() || ! fxmath::sameBits (ramp.getTargetValue(), held.targets[k]))
+            return false;
+    }
+    return true;
+}
+
+template <size_t P, size_t M, size_t R>
+void EffectChain::keep (Held<P, M, R>& held, const std::array<float, P>& params, const std::array<double, M>& mods) noexcept
+{
+    held.params = params;
+    held.mods = mods;
+    for (size_t k = 0; k < R; ++k)
+        held.targets[k] = smoothers[(size_t) held.ramps[k]].getTargetValue();
+    held.valid = true;
+}
+
 void EffectChain::processDistortion (double& l, double& r, const EffectControls& c) noexcept
 {
-    const int mode = wholeValue (c.param (Param::DISTSEL));
-    const double toneTarget = push (c.param (Param::DISTTONE), c.mod (FxDest::DIST_TONE), 0.0, 1.0);
-    const float drive = (float) cut (c.param (Param::DISTDRIVE), c.mod (FxDest::DIST_DRIVE));
-    const float amount = (float) cut (c.param (Param::DISTAMT), c.mod (FxDest::DIST_AMOUNT));
-    const double mix = cut (c.param (Param::DISTMIX), c.mod (FxDest::DIST_MIX));
+    const std::array<float, 5> params { { c.param (Param::DISTSEL), c.param (Param::DISTTONE), c.param (Param::DISTDRIVE),
+                                          c.param (Param::DISTAMT), c.param (Param::DISTMIX) } };
+    const std::array<double, 4> mods { { c.mod (FxDest::DIST_TONE), c.mod (FxDest::DIST_DRIVE), c.mod (FxDest::DIST_AMOUNT),
+                                         c.mod (FxDest::DIST_MIX) } };
+    auto& s = distSettings;
+    // Held settings: the tone ramp rests, and would give both channels its target.
+    const bool held = stillHolds (distHeld, params, mods);
+    if (! held)
+    {
+        s.mode = wholeValue (params[0]);
+        s.drive = (float) cut (params[2], mods[1]);
+        s.amount = (float) cut (params[3], mods[2]);
+        s.mix = cut (params[4], mods[3]);
+    }
+    const double toneTarget = held ? 0.0 : push (params[1], mods[0], 0.0, 1.0);
 
     double* channels[2] = { &l, &r };
     for (size_t ch = 0; ch < 2; ++ch)
     {
         auto& d = distortion[ch];
-        d.mode = mode;
+        d.mode = s.mode;
         // One ramp step per channel: left takes one value, right the next.
-        const float tone = smoothed (FxDest::DIST_TONE, toneTarget);
-        d.drive = drive;
+        const float tone = held ? s.tone : smoothed (FxDest::DIST_TONE, toneTarget);
+        d.drive = s.drive;
         if (tone != lastTone[ch])
         {
             d.setTone (tone);
             lastTone[ch] = tone;
         }
-        d.amount = amount;
+        d.amount = s.amount;
         const double x = *channels[ch];
-        *channels[ch] = d.process (x) * mix + (1.0 - mix) * x;
+        *channels[ch] = d.process (x) * s.mix + (1.0 - s.mix) * x;
+        if (! held)
+            s.tone = tone;
+    }
+    if (! held)
+    {
+        distHeld.ramps = { { FxDest::DIST_TONE } };
+        keep (distHeld, params, mods);
     }
 }
 
 void EffectChain::processEqualiser (double& l, double& r, const EffectControls& c) noexcept
 {
-    auto freq = [&] (int param, int dest)
+    const std::array<float, 7> params { { c.param (Param::EQLFREQ), c.param (Param::EQMFREQ), c.param (Param::EQHFREQ),
+                                          c.param (Param::EQLGAIN), c.param (Param::EQMGAIN), c.param (Param::EQHGAIN),
+                                          c.param (Param::EQMIX) } };
+    const std::array<double, 7> mods { { c.mod (FxDest::EQ_LOW_FREQ), c.mod (FxDest::EQ_MID_FREQ), c.mod (FxDest::EQ_HI_FREQ),
+                                         c.mod (FxDest::EQ_LOW_GAIN), c.mod (FxDest::EQ_MID_GAIN), c.mod (FxDest::EQ_HI_GAIN),
+                                         c.mod (FxDest::EQ_MIX) } };
+    auto& s = eqSettings;
+    if (stillHolds (eqHeld, params, mods))
     {
-        const double normalised = std::clamp ((double) c.param (param), Equaliser::kMinHz, Equaliser::kMaxHz) / sampleRate;
-        return (double) smoothed (dest, push (normalised, c.mod (dest), 0.0, 1.0));
-    };
-    auto gain = [&] (int param, int dest) { return (double) smoothed (dest, push (c.param (param), c.mod (dest), 0.0, 1.0)); };
+        // The same controls: an update would find the same sum, unless the equaliser was
+        // prepared since (which forgets the sum).
+        if (! fxmath::sameBits (equaliser.lastChecksum, s.checksum))
+            equaliser.update (s.controls);
+    }
+    else
+    {
+        auto freq = [&] (size_t k, int dest)
+        {
+            const double normalised = std::clamp ((double) params[k], Equaliser::kMinHz, Equaliser::kMaxHz) / sampleRate;
+            return (double) smoothed (dest, push (normalised, mods[k], 0.0, 1.0));
+        };
+        auto gain = [&] (size_t k, int dest) { return (double) smoothed (dest, push (params[k], mods[k], 0.0, 1.0)); };
 
-    Equaliser::Controls ec;
-    ec.lowFreq = freq (Param::EQLFREQ, FxDest::EQ_LOW_FREQ);
-    ec.midFreq = freq (Param::EQMFREQ, FxDest::EQ_MID_FREQ);
-    ec.highFreq = freq (Param::EQHFREQ, FxDest::EQ_HI_FREQ);
-    ec.lowGain = gain (Param::EQLGAIN, FxDest::EQ_LOW_GAIN);
-    ec.midGain = gain (Param::EQMGAIN, FxDest::EQ_MID_GAIN);
-    ec.highGain = gain (Param::EQHGAIN, FxDest::EQ_HI_GAIN);
-    equaliser.update (ec);
+        Equaliser::Controls& ec = s.controls;
+        ec.lowFreq = freq (0, FxDest::EQ_LOW_FREQ);
+        ec.midFreq = freq (1, FxDest::EQ_MID_FREQ);
+        ec.highFreq = freq (2, FxDest::EQ_HI_FREQ);
+        ec.lowGain = gain (3, FxDest::EQ_LOW_GAIN);
+        ec.midGain = gain (4, FxDest::EQ_MID_GAIN);
+        ec.highGain = gain (5, FxDest::EQ_HI_GAIN);
+        equaliser.update (ec);
+        s.checksum = equaliser.lastChecksum;
 
-    const float mix = smoothed (FxDest::EQ_MIX, push (c.param (Param::EQMIX), c.mod (FxDest::EQ_MIX), 0.0, 1.0));
-    equaliser.process (l, r, mix / 100.0);
+        s.mix = smoothed (FxDest::EQ_MIX, push (params[6], mods[6], 0.0, 1.0));
+        eqHeld.ramps = { { FxDest::EQ_LOW_FREQ, FxDest::EQ_MID_FREQ, FxDest::EQ_HI_FREQ, FxDest::EQ_LOW_GAIN,
+                           FxDest::EQ_MID_GAIN, FxDest::EQ_HI_GAIN, FxDest::EQ_MIX } };
+        keep (eqHeld, params, mods);
+    }
+    equaliser.process (l, r, s.mix / 100.0);
 }
