@@ -161,6 +161,30 @@ private:
     Held<5, 4, 1> distHeld;
     DistortionSettings distSettings;
 
+    struct DelaySettings
+    {
+        int mode = 0;
+        float filter = 0.0f, feedback = 0.0f, wet = 0.0f;
+    };
+    Held<5, 3, 3> delayHeld;
+    DelaySettings delaySettings;
+
+    struct ChorusSettings
+    {
+        int selector = 0;
+        float mix = 0.0f, depth = 0.0f, highPassHz = 0.0f;
+    };
+    Held<5, 3, 3> chorusHeld;
+    ChorusSettings chorusSettings;
+
+    struct PhaserSettings
+    {
+        int selector = 0;
+        float depth = 0.0f, feedback = 0.0f, mix = 0.0f;
+    };
+    Held<5, 3, 1> phaserHeld;
+    PhaserSettings phaserSettings;
+
     SmootherPool& smoothers;
     double sampleRate = 44100.0;
     std::array<float, 2> lastTone { { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() } };
