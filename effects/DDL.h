@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "effects/InlineIIRFilter.h"
 #include <vector>
 
 // Fractional delay line with feedback and optional output filters (high-pass after low-pass).
@@ -51,6 +51,6 @@ private:
     static constexpr double kDefaultLowPassHz = 9000.0;
 
     std::vector<float> buffer;
-    juce::IIRFilter highPass, lowPass;
+    InlineIIRFilter highPass, lowPass;
     float lastFilterValue = kNoFilterValue;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "effects/InlineIIRFilter.h"
 
 // Waveshaper for one channel: shaping by mode, then a tone high-pass and low-pass, then the
 // output gain `amount`. The tone and punch filters are designed for 44.1 kHz whatever the
@@ -18,7 +18,7 @@ public:
     float decimatePhase = 0.0f;
     float sampleRate = kDesignRate;
     float amount = 0.0f;      // output gain
-    juce::IIRFilter toneLowPass, toneHighPass;
+    InlineIIRFilter toneLowPass, toneHighPass;
     Biquad punchFilter;
 
     Distortion();

@@ -113,8 +113,77 @@ public:
     std::array<Distortion, 2> distortion; // left, right
     Equaliser equaliser;
 
+    // The modulation destinations the effects read.
+    static constexpr std::array<int, 23> kModDestinations { {
+        FxDest::REVERB_SIZE, FxDest::REVERB_DAMP, FxDest::REVERB_MIX, FxDest::DELAY_FEED, FxDest::DELAY_FILTER,
+        FxDest::DELAY_MIX, FxDest::CHORUS_DEPTH, FxDest::CHORUS_FILTER, FxDest::CHORUS_MIX, FxDest::PHASER_DEPTH,
+        FxDest::PHASER_FEED, FxDest::PHASER_MIX, FxDest::DIST_DRIVE, FxDest::DIST_TONE, FxDest::DIST_AMOUNT,
+        FxDest::DIST_MIX, FxDest::EQ_LOW_FREQ, FxDest::EQ_LOW_GAIN, FxDest::EQ_MID_FREQ, FxDest::EQ_MID_GAIN,
+        FxDest::EQ_HI_FREQ, FxDest::EQ_HI_GAIN, FxDest::EQ_MIX } };
+
 private:
     float smoothed (int destination, double target) noexcept;
+
+    // An effect's settings as last worked out from its parameters and modulation. They hold for
+    // the next sample when those inputs have the same bits and every ramp they pass through rests
+    // at the target it was last given: the ramps would then return those targets again.
+    template <size_t NumParams, size_t NumMods, size_t NumRamps>
+    struct Held
+    {
+        std::array<float, NumParams> params {};
+        std::array<double, NumMods> mods {};
+        std::array<int, NumRamps> ramps {};
+        std::array<float, NumRamps> targets {};
+        bool valid = false;
+    };
+
+    template <size_t P, size_t M, size_t R>
+    bool stillHolds (const Held<P, M, R>& held, const std::array<float, P>& params, const std::array<double, M>& mods) const noexcept;
+
+    template <size_t P, size_t M, size_t R>
+    void keep (Held<P, M, R>& held, const std::array<float, P>& params, const std::array<double, M>& mods) noexcept;
+
+    struct EqualiserSettings
+    {
+        Equaliser::Controls controls;
+        float mix = 0.0f;
+        float checksum = 0.0f; // the equaliser's after the update
+    };
+    Held<7, 7, 7> eqHeld;
+    EqualiserSettings eqSettings;
+
+    struct DistortionSettings
+    {
+        int mode = 0;
+        float drive = 0.0f, amount = 0.0f, tone = 0.0f;
+        double mix = 0.0;
+    };
+    Held<5, 4, 1> distHeld;
+    DistortionSettings distSettings;
+
+    struct DelaySettings
+    {
+        int mode = 0;
+        float filter = 0.0f, feedback = 0.0f, wet = 0.0f;
+    };
+    Held<5, 3, 3> delayHeld;
+    DelaySettings delaySettings;
+
+    struct ChorusSettings
+    {
+        int selector = 0;
+        float mix = 0.0f, depth = 0.0f, highPassHz = 0.0f;
+    };
+    Held<5, 3, 3> chorusHeld;
+    ChorusSettings chorusSettings;
+
+    struct PhaserSettings
+    {
+        int selector = 0;
+        float depth = 0.0f, feedback = 0.0f, mix = 0.0f;
+    };
+    Held<5, 3, 1> phaserHeld;
+    PhaserSettings phaserSettings;
 
     SmootherPool& smoothers;
     double sampleRate = 44100.0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/WTOsc.h"
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "effects/InlineIIRFilter.h"
 #include <array>
 
 // Six-stage stereo phaser: first-order all-passes whose corner frequencies sweep from each
@@ -53,5 +53,5 @@ private:
     // The all-pass coefficient of each stage for an LFO value.
     void allPassCoefficients (float lfoValue, float (&a)[kNumStages]) const noexcept;
     static void setCoefficients (std::array<Stage, kNumStages>& stages, const float (&a)[kNumStages]) noexcept;
-    juce::IIRFilter lfoSmoother, quadSmoother;
+    InlineIIRFilter lfoSmoother, quadSmoother;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/InlineIIRFilter.h"
 #include "effects/ReverbDelay.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
@@ -26,7 +27,7 @@ public:
     float damping = 0.6f;        // tone control in [-1, 1]
     float extraCombDelayMs = 0.0f;
     juce::LinearSmoothedValue<float> dampingSmoother;
-    juce::IIRFilter outputLowPassL, outputLowPassR, outputHighPassL, outputHighPassR;
+    InlineIIRFilter outputLowPassL, outputLowPassR, outputHighPassL, outputHighPassR;
     float sampleRate = 44100.0f;
 
     CReverb();

@@ -130,7 +130,21 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
         effectOn[id] = switchOn (paramValue (fxActiveParam (kEffectSwitch[id])));
     effectOn[kReverb] = effectOn[kReverb] && wholeValue (paramValue (Param::REVSEL)) < kReverbSelectLimit;
 
-    const auto order = effectOrder.load();
+    // The effects that run, in chain order.
+    int chain[kNumEffects];
+    int chainLength = 0;
+    for (int id : effectOrder.load())
+        if (id >= 0 && id < kNumEffects && effectOn[id])
+            chain[chainLength++] = id;
+
+    // A pass sets every destination a slot names from the sources alone, so when no slot feeds
+    // what the effects read, only the block's last pass leaves a trace (the values the next block
+    // starts from): the passes before it are skipped.
+    bool effectsModulated = false;
+    constexpr unsigned kAnySource = 0x1ffeu; // sources 1..12
+    for (int d : EffectChain::kModDestinations)
+        effectsModulated = effectsModulated || modMatrix.movesWithin (d, kAnySource);
+
     const auto sleepLimit = (juce::int64) (2.0 * currentSampleRate);
 
     auto* left = buffer.getWritePointer (0);
@@ -143,16 +157,19 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
         for (int e = 0; e < kNumEnvelopes; ++e)
             env[e] = envelopes[(size_t) e].process (globalEnvelopes[(size_t) e]);
 
-        modMatrix.setSource (ModulationMatrix::kLfo1, -lfo1Values[(size_t) i]);
-        modMatrix.setSource (ModulationMatrix::kLfo2, -lfo2Values[(size_t) i]);
-        modMatrix.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
-        modMatrix.setSource (ModulationMatrix::kModWheel, modWheel);
-        modMatrix.setSource (ModulationMatrix::kFilterEnv, env[kFilterEnv] * filterAmount);
-        modMatrix.setSource (ModulationMatrix::kAmpEnv, env[kAmpEnv] * ampAmount);
-        modMatrix.setSource (ModulationMatrix::kArpVelocity, (size_t) i < arpLength ? arpVelocityValues[(size_t) i] : 0.0);
-        for (int m = 0; m < 4; ++m)
-            modMatrix.setSource (ModulationMatrix::kModEnv1 + m, env[kModEnv1 + m] * modEnvAmount[m]);
-        modMatrix.doModulation();
+        if (effectsModulated || i == numSamples - 1)
+        {
+            modMatrix.setSource (ModulationMatrix::kLfo1, -lfo1Values[(size_t) i]);
+            modMatrix.setSource (ModulationMatrix::kLfo2, -lfo2Values[(size_t) i]);
+            modMatrix.setSource (ModulationMatrix::kPitchWheel, pitchWheel);
+            modMatrix.setSource (ModulationMatrix::kModWheel, modWheel);
+            modMatrix.setSource (ModulationMatrix::kFilterEnv, env[kFilterEnv] * filterAmount);
+            modMatrix.setSource (ModulationMatrix::kAmpEnv, env[kAmpEnv] * ampAmount);
+            modMatrix.setSource (ModulationMatrix::kArpVelocity, (size_t) i < arpLength ? arpVelocityValues[(size_t) i] : 0.0);
+            for (int m = 0; m < 4; ++m)
+                modMatrix.setSource (ModulationMatrix::kModEnv1 + m, env[kModEnv1 + m] * modEnvAmount[m]);
+            modMatrix.doModulation();
+        }
 
         double l = left[i], r = right[i];
 
@@ -164,9 +181,8 @@ void ZorvaneV2AudioProcessor::runGlobalPass (juce::AudioBuffer<float>& buffer, i
 
         if (! chainAsleep)
         {
-            for (int id : order)
-                if (id >= 0 && id < kNumEffects && effectOn[id])
-                    processEffect (id, l, r);
+            for (int k = 0; k < chainLength; ++k)
+                effects.process (chain[k], l, r, effectControls);
 
             left[i] = (float) l;
             right[i] = (float) r;

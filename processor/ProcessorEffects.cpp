@@ -1,4 +1,5 @@
-// The one place where the effect chain calls into the effects.
+// What the effect chain reads (the block's parameter snapshot), and one effect at a time for the
+// tools; the block's global pass calls the chain itself.
 #include "processor/PluginProcessor.h"
 
 void ZorvaneV2AudioProcessor::snapshotParameters() noexcept

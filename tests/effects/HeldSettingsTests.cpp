@@ -112,3 +112,45 @@ TEST (StereoDelay, HeldSettingsGiveTheSameEchoesAsPushingThemEverySample)
         }
     }
 }
+
+TEST (EffectChain, HeldSettingsGiveWhatWorkingThemOutEverySampleGives)
+{
+    // A modulation of -0 moves nothing but has other bits than +0: alternating the two makes one
+    // chain work its settings out every sample, while the other holds them between changes.
+    using namespace quenrith;
+    const int changed[] = { Param::EQLFREQ, Param::EQMGAIN, Param::EQHGAIN, Param::EQMIX, Param::DISTTONE,
+                            Param::DISTDRIVE, Param::DISTAMT, Param::DISTMIX, Param::CHORUSDEPTH, Param::CHORUSHP,
+                            Param::DELAYFILTER, Param::DELAYMIX, Param::PHASERMIX, Param::REVERBSIZE };
+    for (int id = 0; id < EffectChain::kNumEffects; ++id)
+        for (int variant : { 0, 4 })
+        {
+            FxRig held (44100.0), fresh (44100.0);
+            for (auto* rig : { &held, &fresh })
+            {
+                rig->param (Param::DISTSEL) = (float) variant;
+                rig->param (Param::EQLGAIN) = 6.0f;
+                rig->param (Param::DISTMIX) = 0.7f;
+                rig->param (Param::DISTAMT) = 0.8f;
+                rig->prepare();
+            }
+            const auto x = fxtest::sine (220.0, 44100.0, 6000, 0.8);
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                if (i == 1000 || i == 3500)
+                    for (auto* rig : { &held, &fresh })
+                        for (int p : changed)
+                        {
+                            const auto& row = parameterTable()[(size_t) p];
+                            rig->param (p) = row.minValue + (i == 1000 ? 0.3f : 0.8f) * (row.maxValue - row.minValue);
+                        }
+                for (int d : EffectChain::kModDestinations)
+                    fresh.setMod (d, i % 2 == 0 ? -0.0 : 0.0);
+
+                double l1 = x[i], r1 = 0.5 * x[i], l2 = x[i], r2 = 0.5 * x[i];
+                held.chain.process (id, l1, r1, held.controls);
+                fresh.chain.process (id, l2, r2, fresh.controls);
+                ASSERT_EQ (l1, l2) << "effect " << id << " variant " << variant << " sample " << i;
+                ASSERT_EQ (r1, r2) << "effect " << id << " variant " << variant << " sample " << i;
+            }
+        }
+}
