@@ -108,6 +108,9 @@ public:
         std::array<Routed, kNumSlots> routed {};
     };
 
+    // A slot that feeds its destination: a source of 1..12 and a destination of 1..400.
+    static bool isRouted (const Slot& s) noexcept { return validDestination (s.destination) && s.source >= 1 && s.source <= 12; }
+
     static Pass passFor (const Routing& slots) noexcept
     {
         Pass pass;
@@ -117,7 +120,7 @@ public:
         for (int i = 0; i < kNumSlots; ++i)
         {
             const auto& s = slots[(size_t) i];
-            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
+            if (isRouted (s))
                 pass.routed[(size_t) pass.numRouted++] = { s.source, kContributionBase + i, kDestinationBase + s.destination, s.amount };
             else
                 pass.idle[(size_t) pass.numIdle++] = kContributionBase + i;
@@ -153,13 +156,7 @@ public:
 
     // Whether any slot has both a source and a destination. With none, a pass only writes zeros,
     // so one pass gives the same values as any number of them.
-    bool anyRouted() noexcept
-    {
-        for (const auto& s : currentRouting())
-            if (s.destination != 0 && s.source != 0 && validDestination (s.destination) && s.source <= 12)
-                return true;
-        return false;
-    }
+    bool anyRouted() noexcept { return currentPass().numRouted > 0; }
 
     // Whether destination d can take another value from one pass to the next while only the
     // sources in `varying` (bit s: source s) change: some routed slot feeds it from one of them.
@@ -167,7 +164,7 @@ public:
     bool movesWithin (int d, unsigned varying) noexcept
     {
         for (const auto& s : currentRouting())
-            if (s.destination == d && validDestination (d) && s.source > 0 && s.source <= 12 && ((varying >> s.source) & 1u) != 0)
+            if (s.destination == d && isRouted (s) && ((varying >> s.source) & 1u) != 0)
                 return true;
         return false;
     }

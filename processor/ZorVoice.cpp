@@ -231,7 +231,6 @@ void ZorVoice::beginBlock() noexcept
             heldEnvelope[(size_t) e] = env[(size_t) e].process (envStates[(size_t) e]);
             heldEnvelopes |= 1u << e;
         }
-        heldFilterEnv = heldEnvelope[1] * bp.filterAmount;
     }
 
     // Matrix sources that can move within the block: the LFOs, the arpeggiator's velocity and
@@ -367,10 +366,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     {
         auto& o = oscs[(size_t) i];
         const auto& t = targets.osc[(size_t) i];
-        o.eqLow.setTargetValue (t.eqLow);
-        o.eqHigh.setTargetValue (t.eqHigh);
-        const float low = o.eqLow.getNextValue();
-        const float high = o.eqHigh.getNextValue();
+        const float low = step<false> (kRampEqLow + i, o.eqLow, t.eqLow);
+        const float high = step<false> (kRampEqHigh + i, o.eqHigh, t.eqHigh);
         if (low != o.shelvedLow || high != o.shelvedHigh)
             setShelves (o, low, high, false);
     }
@@ -383,7 +380,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 3. Envelopes (the amplitude sustain follows its ramp).
     auto& env = processor.envelopes;
     double ampRaw = 0.0;
-    if (allHeld || (Gather && (heldEnvelopes & 1u) != 0))
+    if (Gather && (heldEnvelopes & 1u) != 0)
     {
         ampRaw = heldEnvelope[0];
     }
@@ -408,7 +405,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double amp = ampRaw * bp.ampAmount;
     auto envelope = [&] (int e)
     { return Gather && (heldEnvelopes & (1u << e)) != 0 ? heldEnvelope[(size_t) e] : env[(size_t) e].process (envStates[(size_t) e]); };
-    const double filterEnv = allHeld ? heldFilterEnv : envelope (1) * bp.filterAmount;
+    const double filterEnv = envelope (1) * bp.filterAmount;
 
     // 4. The note ends once the released amplitude envelope has reached 0.
     const int ampStage = envStates[0].stage;
@@ -597,10 +594,9 @@ void ZorVoice::oscillatorSample (int i, Oscillator& osc, double detune, bool rom
     stackL = o.stackL.process (stackL * mix);
     stackR = o.stackR.process (stackR * mix);
 
-    const double a = clampT (detune / kFullDetune, 0.0, 1.0);
-    const double c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
-    l = a * stackL + c * l;
-    r = a * stackR + c * r;
+    const auto blend = stackBlend (detune, mix);
+    l = blend.stack * stackL + blend.main * l;
+    r = blend.stack * stackR + blend.main * r;
 }
 
 void ZorVoice::advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept

@@ -143,6 +143,18 @@ private:
     // sample by sample as renderSample does.
     static constexpr int kRunLength = 16;
     static constexpr double kFullDetune = 0.03; // detune at which the unison stack is fully in
+    // How much of the unison stack and of the main voice a voice hears: the stack is fully in at
+    // kFullDetune; the main voice fades as the stack's mix and the detune rise.
+    struct StackBlend
+    {
+        double stack = 0.0, main = 0.0;
+    };
+    static StackBlend stackBlend (double detune, double mix) noexcept
+    {
+        auto unit = [] (double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); };
+        const double a = unit (detune / kFullDetune);
+        return { a, unit ((1.0 - mix) + (1.0 - a)) };
+    }
     static constexpr double kMaxNormalisedFreq = 0.49; // keeps tan(pi f) finite at low sample rates
     // What the front end of a run leaves for an oscillator, sample by sample: its ramped level,
     // FM and pan, and the targets its pitch and stack read.
@@ -333,7 +345,6 @@ private:
     // Bit s: matrix source s can change from sample to sample in this block.
     unsigned varyingSources = ~0u;
     std::array<double, 6> heldEnvelope {};
-    double heldFilterEnv = 0.0; // the filter envelope's value times its amount, when held
     static constexpr unsigned kAllEnvelopes = (1u << 6) - 1;
 
     BlockParams bp;

@@ -437,20 +437,20 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     const D2 evenWeight { 1.0 + w, 1.0 - w }, oddWeight { 1.0 - w, 1.0 + w };
     const auto& shelf = o.stackL;
     D2 z1 { o.stackL.z1, o.stackR.z1 }, z2 { o.stackL.z2, o.stackR.z2 };
-    double a = 0.0, c = 0.0, detuneOfAC = 0.0;
+    StackBlend blend;
+    double detuneOfBlend = 0.0;
     for (int j = 0; j < n; ++j)
     {
         const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
         const D2 y = shelf.b0 * x + z1;
         z1 = shelf.b1 * x + z2 - shelf.a1 * y;
         z2 = shelf.b2 * x - shelf.a2 * y;
-        if (j == 0 || detune[j] != detuneOfAC)
+        if (j == 0 || detune[j] != detuneOfBlend)
         {
-            detuneOfAC = detune[j];
-            a = clampT (detuneOfAC / kFullDetune, 0.0, 1.0);
-            c = clampT ((1.0 - mix) + (1.0 - a), 0.0, 1.0);
+            detuneOfBlend = detune[j];
+            blend = stackBlend (detuneOfBlend, mix);
         }
-        const D2 mixed = a * y + c * s.out[j];
+        const D2 mixed = blend.stack * y + blend.main * s.out[j];
         l[j] = mixed[0];
         r[j] = mixed[1];
     }
