@@ -28,44 +28,44 @@ namespace avx2
 
 namespace
 {
-Kernel pickKernel() noexcept
+// Whether the AVX2 builds can run here.
+bool wideAvailable() noexcept
 {
-    if (auto* wide = wideKernel())
-        return wide;
-    return baselineKernel();
+#ifdef QUENRITH_WIDE_UNISON
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
 }
 
-RunKernel pickRunKernel() noexcept
+template <typename K>
+K pick (K wide, K baseline) noexcept
 {
-    if (auto* wide = wideRunKernel())
-        return wide;
-    return baselineRunKernel();
+    return wide != nullptr ? wide : baseline;
 }
 
 // Chosen at start-up, not on the audio thread's first call (a function-local static's guard).
-const Kernel chosen = pickKernel();
-const RunKernel chosenRun = pickRunKernel();
+const Kernel chosen = pick (wideKernel(), baselineKernel());
+const RunKernel chosenRun = pick (wideRunKernel(), baselineRunKernel());
 } // namespace
 
 Kernel baselineKernel() noexcept { return &baseline::kernel; }
+RunKernel baselineRunKernel() noexcept { return &baseline::kernelRun; }
 
 Kernel wideKernel() noexcept
 {
 #ifdef QUENRITH_WIDE_UNISON
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx2"))
+    if (wideAvailable())
         return &avx2::kernel;
 #endif
     return nullptr;
 }
 
-RunKernel baselineRunKernel() noexcept { return &baseline::kernelRun; }
-
 RunKernel wideRunKernel() noexcept
 {
 #ifdef QUENRITH_WIDE_UNISON
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx2"))
+    if (wideAvailable())
         return &avx2::kernelRun;
 #endif
     return nullptr;
