@@ -14,8 +14,7 @@ const juce::dsp::LookupTableTransform<float>& pow2Approx()
 
 double freq (double n) noexcept
 {
-    const float clamped = (float) juce::jlimit (0.0, 127.0, n);
-    return 440.0 * (double) pow2Approx().processSampleUnchecked (clamped);
+    return freqFrom (pow2Approx(), n);
 }
 
 double exactNote (double hz) noexcept

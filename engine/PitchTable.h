@@ -12,6 +12,12 @@ const juce::dsp::LookupTableTransform<float>& pow2Approx();
 // Hz of a (fractional) note: 440 * table(clamp(n, 0, 127)).
 double freq (double note) noexcept;
 
+// freq() with the table already at hand, for loops that ask for many notes.
+inline double freqFrom (const juce::dsp::LookupTableTransform<float>& table, double note) noexcept
+{
+    return 440.0 * (double) table.processSampleUnchecked ((float) juce::jlimit (0.0, 127.0, note));
+}
+
 // Nearest note of a frequency: round(log2(f / 440) * 12 + 69), halves to even; 0 for f <= 0.
 int note (double hz) noexcept;
 

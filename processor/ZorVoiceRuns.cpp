@@ -339,16 +339,45 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     auto& l = run.l[(size_t) i];
     auto& r = run.r[(size_t) i];
 
-    // Each sample's pitch first; updatePitch keeps its increment for unchanged inputs, so it is
-    // asked only when they changed.
-    bool stackOn = in.detune[0] > 0.0, sameStack = true;
-    ShapeInputs s;
-    for (int j = 0; j < n; ++j)
+    // Each sample's pitch first, worked out again only when its inputs changed: updatePitch for
+    // the run's first sample (it keeps the increment across runs) and for sample instruments;
+    // other sources read the pitch table directly, and the cache is left as updatePitch would.
+    // Whether pitch and stack hold over the run is asked first, in loops without branches.
+    const bool stackOn = in.detune[0] > 0.0;
+    bool sameStack = true, pitchHolds = true;
+    for (int j = 1; j < n; ++j)
     {
-        sameStack = sameStack && (in.detune[j] > 0.0) == stackOn;
-        if (j == 0 || in.semis[j] != in.semis[j - 1] || in.fine[j] != in.fine[j - 1] || run.key[(size_t) j] != run.key[(size_t) j - 1])
-            updatePitch (i, osc, run.key[(size_t) j], in.semis[j], in.fine[j]);
-        s.increment[j] = o.state.increment;
+        sameStack &= (in.detune[j] > 0.0) == stackOn;
+        pitchHolds &= (in.semis[j] == in.semis[0]) & (in.fine[j] == in.fine[0]) & (run.key[(size_t) j] == run.key[0]);
+    }
+    ShapeInputs s;
+    updatePitch (i, osc, run.key[0], in.semis[0], in.fine[0]);
+    double increment = o.state.increment;
+    if (pitchHolds)
+        std::fill (s.increment, s.increment + n, increment);
+    else
+    {
+        const bool sampleSource = osc.getSourceType() == Oscillator::kSample;
+        const auto& pitchTable = PitchTable::pow2Approx();
+        s.increment[0] = increment;
+        for (int j = 1; j < n; ++j)
+        {
+            if (in.semis[j] != in.semis[j - 1] || in.fine[j] != in.fine[j - 1] || run.key[(size_t) j] != run.key[(size_t) j - 1])
+            {
+                if (sampleSource)
+                {
+                    updatePitch (i, osc, run.key[(size_t) j], in.semis[j], in.fine[j]);
+                    increment = o.state.increment;
+                }
+                else
+                    increment = shapeIncrement (pitchTable, run.key[(size_t) j] + in.semis[j] + in.fine[j], sampleRate);
+            }
+            s.increment[j] = increment;
+        }
+        o.cKey = run.key[(size_t) n - 1];
+        o.cSemis = in.semis[n - 1];
+        o.cFine = in.fine[n - 1];
+        o.state.increment = increment;
     }
     osc.setStartPhase (bp.phase[(size_t) i]);
 
@@ -378,13 +407,12 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         }
     }
 
+    // Pan: the side away from it is scaled, the other multiplied by 1 (exact), without branches.
     for (int j = 0; j < n; ++j)
     {
-        const double pan = in.pan[j];
-        if (pan > 0.0)
-            l[(size_t) j] *= 1.0 - std::abs (pan);
-        else
-            r[(size_t) j] *= 1.0 - std::abs (pan);
+        const double pan = in.pan[j], away = 1.0 - std::abs (pan);
+        l[(size_t) j] *= pan > 0.0 ? away : 1.0;
+        r[(size_t) j] *= pan > 0.0 ? 1.0 : away;
     }
 }
 
@@ -406,14 +434,20 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     float offset[kRunLength];
     bool anyOffset = false;
     double positionOffset = 0.0;
+    if (sine)
+        std::copy (in.level, in.level + n, scale);
+    else
+        for (int j = 0; j < n; ++j)
+            scale[j] = in.level[j] * 0.8 * in.level[j];
     for (int j = 0; j < n; ++j)
     {
-        scale[j] = sine ? in.level[j] : in.level[j] * 0.8 * in.level[j];
         const bool fm = in.fmAmount[j] > 0.0;
-        anyOffset = anyOffset || fm;
+        anyOffset |= fm;
         offset[j] = fm ? (float) s.offset[j] : 0.0f;
-        positionOffset += fm ? 10.0 * s.offset[j] : 0.0;
     }
+    if (anyOffset)
+        for (int j = 0; j < n; ++j)
+            positionOffset += in.fmAmount[j] > 0.0 ? 10.0 * s.offset[j] : 0.0;
     // The stack's sample positions (read only if the source becomes a sample instrument) move by
     // the run's offsets at once: the same within rounding as sample by sample.
     if (anyOffset)
