@@ -14,6 +14,31 @@ using namespace quenrith::voice;
 
 namespace
 {
+// Two doubles in one register; loads and stores of unaligned pairs.
+typedef double D2 __attribute__ ((vector_size (16)));
+typedef long long L2 __attribute__ ((vector_size (16)));
+inline D2 pairAt (const double* p) noexcept
+{
+    D2 v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+inline void storePair (double* p, D2 v) noexcept { __builtin_memcpy (p, &v, sizeof v); }
+
+// Whether values[1..n) all equal values[0], two at a time.
+inline bool holdsOverRun (const double* values, int n) noexcept
+{
+    const D2 first { values[0], values[0] };
+    L2 differs {};
+    int j = 1;
+    for (; j + 2 <= n; j += 2)
+        differs |= pairAt (values + j) != first;
+    bool same = (differs[0] | differs[1]) == 0;
+    for (; j < n; ++j)
+        same &= values[j] == values[0];
+    return same;
+}
+
 // One shelf of both sides over a run, sample j on the design setShelves makes for values[j]:
 // K = tan(pi f) and V = 10^(|gain| / 20) stepped from the run's last design (fastmath::tanStep,
 // one exp), within rounding of std::tan and std::pow. `held` is the value of the design held
@@ -64,7 +89,6 @@ void shelvePairDesigns (Biquad& left, Biquad& right, bool lowShelf, int type, co
 // the lanes of one register (the same arithmetic per side).
 void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexcept
 {
-    typedef double D2 __attribute__ ((vector_size (16)));
     D2 z1 { left.z1, right.z1 }, z2 { left.z2, right.z2 };
     for (int j = 0; j < n; ++j)
     {
@@ -344,12 +368,15 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     // other sources read the pitch table directly, and the cache is left as updatePitch would.
     // Whether pitch and stack hold over the run is asked first, in loops without branches.
     const bool stackOn = in.detune[0] > 0.0;
-    bool sameStack = true, pitchHolds = true;
-    for (int j = 1; j < n; ++j)
+    // A detune that holds keeps the stack on or off; a moving one is asked sample by sample.
+    bool sameStack = holdsOverRun (in.detune, n);
+    if (! sameStack)
     {
-        sameStack &= (in.detune[j] > 0.0) == stackOn;
-        pitchHolds &= (in.semis[j] == in.semis[0]) & (in.fine[j] == in.fine[0]) & (run.key[(size_t) j] == run.key[0]);
+        sameStack = true;
+        for (int j = 1; j < n; ++j)
+            sameStack &= (in.detune[j] > 0.0) == stackOn;
     }
+    const bool pitchHolds = holdsOverRun (in.semis, n) && holdsOverRun (in.fine, n) && holdsOverRun (run.key.data(), n);
     ShapeInputs s;
     updatePitch (i, osc, run.key[0], in.semis[0], in.fine[0]);
     double increment = o.state.increment;
@@ -407,8 +434,19 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         }
     }
 
-    // Pan: the side away from it is scaled, the other multiplied by 1 (exact), without branches.
-    for (int j = 0; j < n; ++j)
+    // Pan: the side away from it is scaled, the other multiplied by 1 (exact), two samples at a
+    // time without branches.
+    const D2 one { 1.0, 1.0 }, zero {};
+    int j = 0;
+    for (; j + 2 <= n; j += 2)
+    {
+        const D2 pan = pairAt (in.pan + j);
+        const D2 away = one - (pan < zero ? -pan : pan);
+        const auto right = pan > zero;
+        storePair (l.data() + j, pairAt (l.data() + j) * (right ? away : one));
+        storePair (r.data() + j, pairAt (r.data() + j) * (right ? one : away));
+    }
+    for (; j < n; ++j)
     {
         const double pan = in.pan[j], away = 1.0 - std::abs (pan);
         l[(size_t) j] *= pan > 0.0 ? away : 1.0;
@@ -439,15 +477,15 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     else
         for (int j = 0; j < n; ++j)
             scale[j] = in.level[j] * 0.8 * in.level[j];
+    // A sample without FM has an offset of exactly 0 from the main voice's run.
     for (int j = 0; j < n; ++j)
-    {
-        const bool fm = in.fmAmount[j] > 0.0;
-        anyOffset |= fm;
-        offset[j] = fm ? (float) s.offset[j] : 0.0f;
-    }
+        anyOffset |= in.fmAmount[j] > 0.0;
     if (anyOffset)
         for (int j = 0; j < n; ++j)
-            positionOffset += in.fmAmount[j] > 0.0 ? 10.0 * s.offset[j] : 0.0;
+        {
+            offset[j] = (float) s.offset[j];
+            positionOffset += 10.0 * s.offset[j];
+        }
     // The stack's sample positions (read only if the source becomes a sample instrument) move by
     // the run's offsets at once: the same within rounding as sample by sample.
     if (anyOffset)
@@ -467,7 +505,6 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
 
     // Both sides in the two lanes of one register: the same arithmetic per side, the stack's
     // shelves share one design.
-    typedef double D2 __attribute__ ((vector_size (16)));
     const D2 evenWeight { 1.0 + w, 1.0 - w }, oddWeight { 1.0 - w, 1.0 + w };
     const auto& shelf = o.stackL;
     D2 z1 { o.stackL.z1, o.stackR.z1 }, z2 { o.stackL.z2, o.stackR.z2 };
