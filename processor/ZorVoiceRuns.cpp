@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace quenrith;
 using namespace quenrith::voice;
@@ -508,23 +509,32 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     const D2 evenWeight { 1.0 + w, 1.0 - w }, oddWeight { 1.0 - w, 1.0 + w };
     const auto& shelf = o.stackL;
     D2 z1 { o.stackL.z1, o.stackR.z1 }, z2 { o.stackL.z2, o.stackR.z2 };
-    StackBlend blend;
-    double detuneOfBlend = 0.0;
-    for (int j = 0; j < n; ++j)
+    // The blend follows the detune; a detune that holds over the run takes it once.
+    auto mixRun = [&] (auto detuneMoves)
     {
-        const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
-        const D2 y = shelf.b0 * x + z1;
-        z1 = shelf.b1 * x + z2 - shelf.a1 * y;
-        z2 = shelf.b2 * x - shelf.a2 * y;
-        if (j == 0 || detune[j] != detuneOfBlend)
+        double detuneOfBlend = detune[0];
+        StackBlend blend = stackBlend (detuneOfBlend, mix);
+        for (int j = 0; j < n; ++j)
         {
-            detuneOfBlend = detune[j];
-            blend = stackBlend (detuneOfBlend, mix);
+            const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
+            const D2 y = shelf.b0 * x + z1;
+            z1 = shelf.b1 * x + z2 - shelf.a1 * y;
+            z2 = shelf.b2 * x - shelf.a2 * y;
+            if constexpr (decltype (detuneMoves)::value)
+                if (detune[j] != detuneOfBlend)
+                {
+                    detuneOfBlend = detune[j];
+                    blend = stackBlend (detuneOfBlend, mix);
+                }
+            const D2 mixed = blend.stack * y + blend.main * s.out[j];
+            l[j] = mixed[0];
+            r[j] = mixed[1];
         }
-        const D2 mixed = blend.stack * y + blend.main * s.out[j];
-        l[j] = mixed[0];
-        r[j] = mixed[1];
-    }
+    };
+    if (holdsOverRun (detune, n))
+        mixRun (std::false_type {});
+    else
+        mixRun (std::true_type {});
     o.stackL.z1 = z1[0];
     o.stackR.z1 = z1[1];
     o.stackL.z2 = z2[0];
