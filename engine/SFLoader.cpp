@@ -2,6 +2,7 @@
 #include "engine/RiffChunks.h"
 #include "engine/SafeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -363,6 +364,41 @@ inline juce::int64 floorIndex (double x) noexcept
     const auto i = (juce::int64) x;
     return i - (x < (double) i ? 1 : 0);
 }
+
+// A channel's points and loop in locals for linear reading (the loops that use it store doubles,
+// and without them the compiler reloads the channel's fields every sample).
+struct LinearView
+{
+    const float* points;
+    double loopEnd, loopLength;
+    double last; // reads from positions below it have both points inside the channel, before its loop end
+    bool loop;
+
+    LinearView (const SFLoader::Channel& c, bool looping) noexcept
+        : points (c.points.data()), loopEnd ((double) c.loopEnd), loopLength ((double) (c.loopEnd - c.loopStart)),
+          last ((double) (looping ? std::min (c.loopEnd, c.length) : c.length) - 1.0), loop (looping)
+    {
+    }
+
+    bool inside (double pos) const noexcept { return pos >= 0.0 && pos < last; }
+
+    // sampleAt's linear read where its index checks pass (pos inside).
+    double read (double pos) const noexcept
+    {
+        const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
+        const double t = pos - (double) k;
+        const float a = points[k], b = points[k + 1];
+        return a + (b - a) * t;
+    }
+
+    double advance (double pos, double increment) const noexcept
+    {
+        pos = pos + increment;
+        if (loop && pos >= loopEnd)
+            pos -= loopLength;
+        return pos;
+    }
+};
 } // namespace
 
 void SFLoader::process (double& left, double& right, double* positions, int zoneIndex, double increment,
@@ -380,77 +416,49 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
     right += out[1] * g;
 }
 
-void SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
-                             float startParameter, bool allowLinear, int n) noexcept
+bool SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
+                             float startParameter, bool allowLinear, int n, bool mayLeaveRight) noexcept
 {
     const auto* inst = instrument();
     if (inst == nullptr || inst->zones.empty() || positions == nullptr)
     {
         std::fill (left, left + n, 0.0);
+        if (mayLeaveRight)
+            return true;
         std::fill (right, right + n, 0.0);
-        return;
+        return false;
     }
 
     const auto& zone = inst->zone (zoneIndex);
     const bool loop = inst->loopEnabled;
     const int mode = interpolation.load (std::memory_order_relaxed);
     const double g = gain.load (std::memory_order_relaxed);
-    int i = 0;
 
+    // A mono zone's channels are copies of one sample: at equal positions they stay equal for
+    // the whole run (see sampleAt), and the right side is the left one.
+    if (! zone.stereo && positions[0] == positions[1])
+    {
+        monoBlock (zone, loop, positions, increment, startParameter, mode, allowLinear, g, left, n);
+        if (mayLeaveRight)
+            return true;
+        std::copy (left, left + n, right);
+        return false;
+    }
+
+    int i = 0;
     // Linear reading, the default, as long as both points of every read lie inside the channel and
     // before its loop end: there every index check of sampleAt passes. The same arithmetic; the
     // samples after the first that is not so go through sampleAt.
     if (mode == 1 && allowLinear && ! (positions[0] == 0.0 && positions[1] == 0.0))
     {
-        auto lastStart = [loop] (const Channel& c)
-        { return (double) (loop ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
-        // A channel's points and loop, read into locals once: the loops below store doubles, and
-        // without them the compiler reloads the channel's fields every sample.
-        struct View
-        {
-            const float* points;
-            double loopEnd, loopLength;
-            explicit View (const Channel& c)
-                : points (c.points.data()), loopEnd ((double) c.loopEnd), loopLength ((double) (c.loopEnd - c.loopStart)) {}
-        };
-        auto read = [] (const View& c, double pos)
-        {
-            const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
-            const double t = pos - (double) k;
-            const float a = c.points[k], b = c.points[k + 1];
-            return a + (b - a) * t;
-        };
-        auto advance = [loop, increment] (const View& c, double pos)
-        {
-            pos = pos + increment;
-            if (loop && pos >= c.loopEnd)
-                pos -= c.loopLength;
-            return pos;
-        };
-
-        const View c0 (zone.channel[0]);
-        const View c1 (zone.channel[1]);
-        const double end0 = lastStart (zone.channel[0]), end1 = lastStart (zone.channel[1]);
+        const LinearView c0 (zone.channel[0], loop), c1 (zone.channel[1], loop);
         double p0 = positions[0], p1 = positions[1];
-        if (! zone.stereo && p0 == p1)
+        for (; i < n && c0.inside (p0) && c1.inside (p1); ++i)
         {
-            // A mono zone at equal positions: the right side is the left one (see sampleAt).
-            for (; i < n && p0 >= 0.0 && p0 < end0; ++i)
-            {
-                left[i] = right[i] = 0.0 + read (c0, p0) * g;
-                p0 = advance (c0, p0);
-            }
-            p1 = p0;
-        }
-        else
-        {
-            for (; i < n && p0 >= 0.0 && p0 < end0 && p1 >= 0.0 && p1 < end1; ++i)
-            {
-                left[i] = 0.0 + read (c0, p0) * g;
-                right[i] = 0.0 + read (c1, p1) * g;
-                p0 = advance (c0, p0);
-                p1 = advance (c1, p1);
-            }
+            left[i] = 0.0 + c0.read (p0) * g;
+            right[i] = 0.0 + c1.read (p1) * g;
+            p0 = c0.advance (p0, increment);
+            p1 = c1.advance (p1, increment);
         }
         positions[0] = p0;
         positions[1] = p1;
@@ -463,6 +471,54 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
         // As process adds into a caller's 0.
         left[i] = 0.0 + out[0] * g;
         right[i] = 0.0 + out[1] * g;
+    }
+    return false;
+}
+
+void SFLoader::monoBlock (const Zone& zone, bool loop, double* positions, double increment, float startParameter,
+                          int mode, bool allowLinear, double g, double* out, int n) noexcept
+{
+    const LinearView c (zone.channel[0], loop);
+    const bool linear = mode == 1 && allowLinear;
+    // Steps of at least this size let a whole stretch be counted ahead (below).
+    const bool counted = increment >= 1.0e-6 && increment < 1.0e9;
+    double p = positions[0];
+    int i = 0;
+    while (i < n)
+    {
+        // A start position (0) takes the start parameter in sampleAt.
+        if (! (linear && p > 0.0 && c.inside (p)))
+        {
+            double o[2];
+            sampleAt (zone, loop, positions, increment, startParameter, mode, allowLinear, o);
+            out[i++] = 0.0 + o[0] * g;
+            p = positions[0];
+            continue;
+        }
+
+        // The reads at p, p + increment, ... stay inside while the position stays below the last
+        // start, and no step before it reaches the loop end: that many samples need no check.
+        // Two steps of margin cover the rounding of the summed steps (far below one step here).
+        int m = 0;
+        if (counted)
+        {
+            const double room = (c.last - p) / increment;
+            m = room >= (double) (n - i) + 2.0 ? n - i : (int) room - 2;
+        }
+        if (m > 0)
+        {
+            for (const int stop = i + m; i < stop; ++i)
+            {
+                out[i] = 0.0 + c.read (p) * g;
+                p = p + increment;
+            }
+        }
+        else
+        {
+            out[i++] = 0.0 + c.read (p) * g;
+            p = c.advance (p, increment);
+        }
+        positions[0] = positions[1] = p;
     }
 }
 

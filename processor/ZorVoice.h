@@ -217,7 +217,11 @@ private:
     };
     static constexpr int kHeldChunk = 64;
     // The oscillators of n held samples, panned and shelved, summed per side into left and right.
-    void fillHeldChunk (double* left, double* right, int n) noexcept;
+    // With `mayLeaveRight`, sums that are the same on both sides by construction (centred,
+    // unshelved mono sources) are written into left only, and true is returned.
+    bool fillHeldChunk (double* left, double* right, int n, bool mayLeaveRight) noexcept;
+    // Oscillator i's reading of n held samples (Oscillator::processBlock); true as fillHeldChunk.
+    bool readHeldOscillator (int i, double* left, double* right, int n, bool mayLeaveRight) noexcept;
     // Adds n filtered samples into the channels at `index` (right may be null).
     template <typename Sample>
     void addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR, int n) const noexcept;
