@@ -9,7 +9,7 @@
 namespace
 {
 constexpr int kMaxVoices = 128;     // more than the largest voice layout
-constexpr int kVoicesPerGroup = 16;
+constexpr int kVoicesPerGroup = 32; // a mono voice takes one ladder lane
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
@@ -37,7 +37,7 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
 
-    // Up to sixteen voices with the same held range at a time; their ladders share vector lanes.
+    // Up to 32 voices with the same held range at a time; their ladders share vector lanes.
     for (int g = 0; g < numHeld;)
     {
         ZorVoice* group[kVoicesPerGroup];
