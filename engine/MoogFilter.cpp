@@ -1,5 +1,6 @@
 #include "engine/MoogFilter.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/FastMath.h"
 
 #include <algorithm>
@@ -52,10 +53,9 @@ constexpr int kWidth = 4;
 #include "engine/MoogLanesKernel.h"
 } // namespace baseline
 
-// The same source built for AVX2, eight lanes per register. Without FMA, so that no multiply and
-// add are fused: every lane computes what the four-lane build computes.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
-#define QUENRITH_WIDE_LADDERS 1
+// The same source built for AVX2, eight lanes per register (engine/CpuFeatures.h): every lane
+// computes what the four-lane build computes.
+#ifdef QUENRITH_AVX2_KERNELS
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2
@@ -66,21 +66,8 @@ constexpr int kWidth = 8;
 #pragma GCC pop_options
 #endif
 
-namespace
-{
-bool wideAvailable() noexcept
-{
-#ifdef QUENRITH_WIDE_LADDERS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-} // namespace
-
 // Chosen at start-up, not on the audio thread's first call.
-const bool wide = wideAvailable();
+const bool wide = quenrith::hasAvx2Kernels();
 } // namespace LadderLanes
 
 template <size_t P>
@@ -168,95 +155,17 @@ void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* b
         processPairLanes (ladders + c, buffers + c, std::min (kMaxPairLanes, count - c), n);
 }
 
-namespace
-{
-typedef float Quad4 __attribute__ ((vector_size (16)));
-typedef double Double4 __attribute__ ((vector_size (32)));
-
-// Rows of four lanes from four lanes of four samples, and back (a 4 x 4 transpose).
-inline void transpose4 (Quad4& a, Quad4& b, Quad4& c, Quad4& d) noexcept
-{
-    const Quad4 t0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
-    const Quad4 t2 = __builtin_shufflevector (a, b, 2, 6, 3, 7), t3 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
-    b = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
-    c = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
-    d = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
-}
-} // namespace
-
 void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n, bool wide) noexcept
 {
-    // The samples of a slice go into the lanes, one row of registers per sample, and back after
-    // the run, four samples of four lanes at a time. Lanes past `count` read zeros and write into
-    // a scratch row.
-    constexpr int kSlice = 64;
-    alignas (32) Quad io[kSlice * (kMaxLanes / 4)];
-    // Registers of four lanes per sample; the eight-lane kernel reads them in pairs.
-    const int registers = wide ? 2 * ((count + 7) / 8) : (count + 3) / 4;
-    double zeros[kSlice] {}, scratch[kSlice];
-    for (int done = 0; done < n; done += kSlice)
+#ifdef QUENRITH_AVX2_KERNELS
+    if (wide)
     {
-        const int m = std::min (kSlice, n - done);
-        const int whole = m & ~3;
-        for (int p = 0; p < registers; ++p)
-        {
-            const double* in[4];
-            for (int q = 0; q < 4; ++q)
-                in[q] = 4 * p + q < count ? buffers[4 * p + q] + done : zeros;
-            int i = 0;
-            for (; i < whole; i += 4)
-            {
-                Quad4 r[4];
-                for (int q = 0; q < 4; ++q)
-                {
-                    Double4 d;
-                    std::memcpy (&d, in[q] + i, sizeof (d));
-                    r[q] = __builtin_convertvector (d, Quad4);
-                }
-                transpose4 (r[0], r[1], r[2], r[3]);
-                for (int k = 0; k < 4; ++k)
-                    io[(i + k) * registers + p] = r[k];
-            }
-            for (; i < m; ++i)
-                io[i * registers + p] = Quad { (float) in[0][i], (float) in[1][i], (float) in[2][i], (float) in[3][i] };
-        }
-
-#ifdef QUENRITH_WIDE_LADDERS
-        if (wide)
-            LadderLanes::avx2::runRegisters (ladders, count, io, registers / 2, m);
-        else
-#endif
-            LadderLanes::baseline::runRegisters (ladders, count, io, registers, m);
-
-        for (int p = 0; p < registers; ++p)
-        {
-            double* out[4];
-            for (int q = 0; q < 4; ++q)
-                out[q] = 4 * p + q < count ? buffers[4 * p + q] + done : scratch;
-            int i = 0;
-            for (; i < whole; i += 4)
-            {
-                Quad4 r[4];
-                for (int k = 0; k < 4; ++k)
-                    r[k] = io[(i + k) * registers + p];
-                transpose4 (r[0], r[1], r[2], r[3]);
-                for (int q = 0; q < 4; ++q)
-                {
-                    const Double4 d = __builtin_convertvector (r[q], Double4);
-                    std::memcpy (out[q] + i, &d, sizeof (d));
-                }
-            }
-            for (; i < m; ++i)
-            {
-                const Quad y = io[i * registers + p];
-                out[0][i] = (double) y[0];
-                out[1][i] = (double) y[1];
-                out[2][i] = (double) y[2];
-                out[3][i] = (double) y[3];
-            }
-        }
+        LadderLanes::avx2::process (ladders, buffers, count, n);
+        return;
     }
+#endif
+    (void) wide;
+    LadderLanes::baseline::process (ladders, buffers, count, n);
 }
 
 void MoogFilter::processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept

@@ -223,7 +223,6 @@ public:
 
 private:
     typedef double Pair __attribute__ ((vector_size (16)));
-    typedef float Quad __attribute__ ((vector_size (16)));
 
     static constexpr int kMaxPairLanes = 8;
     static void processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;

@@ -1,10 +1,15 @@
 #include "engine/SFLoader.h"
+#include "engine/CpuFeatures.h"
 #include "engine/RiffChunks.h"
 #include "engine/SafeText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -365,6 +370,67 @@ inline juce::int64 floorIndex (double x) noexcept
     return i - (x < (double) i ? 1 : 0);
 }
 
+// The linear reads of a mono stretch (monoBlock): out[j] = 0.0 + (a + (b - a) t) g, with a and b
+// the points at floor(pos[j]) and the one after and t the fraction, as LinearView::read. Every
+// position lies inside the channel (0 <= pos < length - 1 < 2^31): truncation is the floor.
+inline double readLinearAt (const float* points, double pos, double g) noexcept
+{
+    const int k = (int) pos;
+    const double t = pos - (double) k;
+    const float a = points[k], b = points[k + 1];
+    return 0.0 + (a + (b - a) * t) * g;
+}
+
+void readLinear (const float* points, const double* pos, double g, double* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = readLinearAt (points, pos[j], g);
+}
+
+#ifdef QUENRITH_AVX2_KERNELS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Four reads at a time, each lane with the scalar arithmetic (no fused multiply and add).
+void readLinearAvx2 (const float* points, const double* pos, double g, double* out, int n) noexcept
+{
+    const __m256d gain = _mm256_set1_pd (g);
+    const __m256d zero = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m256d p = _mm256_loadu_pd (pos + j);
+        const __m128i k = _mm256_cvttpd_epi32 (p);
+        const __m256d t = _mm256_sub_pd (p, _mm256_cvtepi32_pd (k));
+        alignas (16) int index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), k);
+
+        // Both points of a read in one 8-byte load; the a's and the b's in one shuffle each.
+        long long pair[4];
+        for (int q = 0; q < 4; ++q)
+            std::memcpy (&pair[q], points + index[q], sizeof (pair[q]));
+        const __m128 lo = _mm_castsi128_ps (_mm_set_epi64x (pair[1], pair[0]));
+        const __m128 hi = _mm_castsi128_ps (_mm_set_epi64x (pair[3], pair[2]));
+        const __m128 a = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+
+        const __m256d v = _mm256_add_pd (_mm256_cvtps_pd (a), _mm256_mul_pd (_mm256_cvtps_pd (_mm_sub_ps (b, a)), t));
+        _mm256_storeu_pd (out + j, _mm256_add_pd (zero, _mm256_mul_pd (v, gain)));
+    }
+    for (; j < n; ++j)
+        out[j] = readLinearAt (points, pos[j], g);
+}
+#pragma GCC pop_options
+#endif
+
+using ReadLinear = void (*) (const float*, const double*, double, double*, int) noexcept;
+
+// Chosen at start-up, not on the audio thread's first call.
+const ReadLinear chosenReadLinear =
+#ifdef QUENRITH_AVX2_KERNELS
+    quenrith::hasAvx2Kernels() ? &readLinearAvx2 :
+#endif
+                               &readLinear;
+
 // A channel's points and loop in locals for linear reading (the loops that use it store doubles,
 // and without them the compiler reloads the channel's fields every sample).
 struct LinearView
@@ -507,10 +573,22 @@ void SFLoader::monoBlock (const Zone& zone, bool loop, double* positions, double
         }
         if (m > 0)
         {
-            for (const int stop = i + m; i < stop; ++i)
+            // The positions first, each the previous plus the step; then the reads, several at a
+            // time.
+            while (m > 0)
             {
-                out[i] = 0.0 + c.read (p) * g;
-                p = p + increment;
+                constexpr int kStretch = 64;
+                const int len = std::min (m, kStretch);
+                double pos[kStretch];
+#pragma GCC unroll 4
+                for (int k = 0; k < len; ++k)
+                {
+                    pos[k] = p;
+                    p = p + increment;
+                }
+                chosenReadLinear (c.points, pos, g, out + i, len);
+                i += len;
+                m -= len;
             }
         }
         else

@@ -2,6 +2,7 @@
 // and the filters can move (see ZorVoice.h).
 #include "processor/ZorVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
 
@@ -149,16 +150,55 @@ bool ZorVoice::fillHeldChunk (double* left, double* right, int n, bool mayLeaveR
     return mono;
 }
 
+namespace
+{
+// out[j] += x[j] * common * pan, rounded to the output's precision.
+template <typename Sample>
+void addScaled (Sample* out, const double* x, double common, double pan, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += (Sample) (x[j] * common * pan);
+}
+
+#ifdef QUENRITH_AVX2_KERNELS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The same loop built for AVX2 (engine/CpuFeatures.h: the same results).
+void addScaledAvx2 (float* out, const double* x, double common, double pan, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += (float) (x[j] * common * pan);
+}
+#pragma GCC pop_options
+#endif
+
+using AddScaled = void (*) (float*, const double*, double, double, int) noexcept;
+
+// Chosen at start-up, not on the audio thread's first call.
+const AddScaled addScaledFloat =
+#ifdef QUENRITH_AVX2_KERNELS
+    hasAvx2Kernels() ? &addScaledAvx2 :
+#endif
+                     &addScaled<float>;
+
+void addScaledTo (float* out, const double* x, double common, double pan, int n) noexcept
+{
+    addScaledFloat (out, x, common, pan, n);
+}
+
+void addScaledTo (double* out, const double* x, double common, double pan, int n) noexcept
+{
+    addScaled (out, x, common, pan, n);
+}
+} // namespace
+
 template <typename Sample>
 void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR,
                              int n) const noexcept
 {
-    const double common = heldRun.common;
-    for (int j = 0; j < n; ++j)
-        left[index + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+    addScaledTo (left + index, bufL, heldRun.common, steady.masterPanL, n);
     if (right != nullptr)
-        for (int j = 0; j < n; ++j)
-            right[index + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+        addScaledTo (right + index, bufR, heldRun.common, steady.masterPanR, n);
 }
 
 template <typename Sample>
