@@ -1,5 +1,6 @@
 #include "engine/MoogFilter.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/FastMath.h"
 
 #include <algorithm>
@@ -43,6 +44,31 @@ void MoogFilter::updateMix() noexcept
 
     A = m.a; B = m.b; C = m.c; D = m.d; E = m.e;
 }
+
+namespace LadderLanes
+{
+namespace baseline
+{
+constexpr int kWidth = 4;
+#include "engine/MoogLanesKernel.h"
+} // namespace baseline
+
+// The same source built for AVX2, eight lanes per register (engine/CpuFeatures.h): every lane
+// computes what the four-lane build computes.
+#ifdef QUENRITH_AVX2_KERNELS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2
+{
+constexpr int kWidth = 8;
+#include "engine/MoogLanesKernel.h"
+} // namespace avx2
+#pragma GCC pop_options
+#endif
+
+// Chosen at start-up, not on the audio thread's first call.
+const bool wide = quenrith::hasAvx2Kernels();
+} // namespace LadderLanes
 
 template <size_t P>
 void MoogFilter::runLanes (MoogFilter* const* f, const double* const* in, double* const* out, int n) noexcept
@@ -109,7 +135,8 @@ void MoogFilter::runLanes (MoogFilter* const* f, const double* const* in, double
         }
 }
 
-void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
+void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n,
+                                    bool allowWide) noexcept
 {
     count = std::min (count, kMaxLanes);
     bool drive = false;
@@ -117,145 +144,28 @@ void MoogFilter::processBlockLanes (MoogFilter* const* ladders, double* const* b
         drive = drive || ladders[c]->driveOn;
     if (! drive)
     {
-        processQuadLanes (ladders, buffers, count, n);
+        // Four registers of lanes in flight: 32 lanes with AVX2, 16 without.
+        const bool wide = allowWide && LadderLanes::wide;
+        const int perRun = wide ? kMaxLanes : kMaxLanes / 2;
+        for (int c = 0; c < count; c += perRun)
+            processQuadLanes (ladders + c, buffers + c, std::min (perRun, count - c), n, wide);
         return;
     }
     for (int c = 0; c < count; c += kMaxPairLanes)
         processPairLanes (ladders + c, buffers + c, std::min (kMaxPairLanes, count - c), n);
 }
 
-template <size_t P>
-void MoogFilter::runQuadLanes (MoogFilter* const* f, int count, Quad (*io)[P], int n) noexcept
+void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n, bool wide) noexcept
 {
-    // Lane q of register p is ladder 4p + q; lanes past `count` run on zeros.
-    Quad st[P][4], al[P][4], be[P][4], k[P], alpha0[P], mA[P], mB[P], mC[P], mD[P], mE[P];
-    for (size_t p = 0; p < P; ++p)
-        for (size_t q = 0; q < 4; ++q)
-        {
-            const int c = (int) (4 * p + q);
-            const MoogFilter& m = *f[c < count ? c : 0];
-            for (size_t j = 0; j < 4; ++j)
-            {
-                st[p][j][q] = c < count ? (float) m.stages[j].state : 0.0f;
-                al[p][j][q] = (float) m.stages[j].alpha;
-                be[p][j][q] = (float) m.stages[j].beta;
-            }
-            k[p][q] = (float) m.k;
-            alpha0[p][q] = (float) m.alpha0;
-            mA[p][q] = (float) m.A;
-            mB[p][q] = (float) m.B;
-            mC[p][q] = (float) m.C;
-            mD[p][q] = (float) m.D;
-            mE[p][q] = (float) m.E;
-        }
-
-    for (int i = 0; i < n; ++i)
-        for (size_t p = 0; p < P; ++p)
-        {
-            Quad S = be[p][0] * st[p][0];
-            for (size_t j = 1; j < 4; ++j)
-                S += be[p][j] * st[p][j];
-            const Quad u = (io[i][p] - k[p] * S) * alpha0[p];
-            io[i][p] = neutralSample (u, st[p], [&] (size_t j) { return al[p][j]; }, mA[p], mB[p], mC[p], mD[p], mE[p]);
-        }
-
-    for (size_t p = 0; p < P; ++p)
-        for (size_t q = 0; q < 4; ++q)
-            if (const int c = (int) (4 * p + q); c < count)
-                for (size_t j = 0; j < 4; ++j)
-                    f[c]->stages[j].state = (double) st[p][j][q];
-}
-
-namespace
-{
-typedef float Quad4 __attribute__ ((vector_size (16)));
-typedef double Double4 __attribute__ ((vector_size (32)));
-
-// Rows of four lanes from four lanes of four samples, and back (a 4 x 4 transpose).
-inline void transpose4 (Quad4& a, Quad4& b, Quad4& c, Quad4& d) noexcept
-{
-    const Quad4 t0 = __builtin_shufflevector (a, b, 0, 4, 1, 5), t1 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
-    const Quad4 t2 = __builtin_shufflevector (a, b, 2, 6, 3, 7), t3 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
-    a = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
-    b = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
-    c = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
-    d = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
-}
-} // namespace
-
-void MoogFilter::processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept
-{
-    // The samples of a slice go into the lanes, one row of registers per sample, and back after
-    // the run, four samples of four lanes at a time. Lanes past `count` read zeros and write into
-    // a scratch row.
-    constexpr int kSlice = 64;
-    Quad io[kSlice * (kMaxLanes / 4)];
-    const int registers = (count + 3) / 4;
-    double zeros[kSlice] {}, scratch[kSlice];
-    for (int done = 0; done < n; done += kSlice)
+#ifdef QUENRITH_AVX2_KERNELS
+    if (wide)
     {
-        const int m = std::min (kSlice, n - done);
-        const int whole = m & ~3;
-        for (int p = 0; p < registers; ++p)
-        {
-            const double* in[4];
-            for (int q = 0; q < 4; ++q)
-                in[q] = 4 * p + q < count ? buffers[4 * p + q] + done : zeros;
-            int i = 0;
-            for (; i < whole; i += 4)
-            {
-                Quad4 r[4];
-                for (int q = 0; q < 4; ++q)
-                {
-                    Double4 d;
-                    std::memcpy (&d, in[q] + i, sizeof (d));
-                    r[q] = __builtin_convertvector (d, Quad4);
-                }
-                transpose4 (r[0], r[1], r[2], r[3]);
-                for (int k = 0; k < 4; ++k)
-                    io[(i + k) * registers + p] = r[k];
-            }
-            for (; i < m; ++i)
-                io[i * registers + p] = Quad { (float) in[0][i], (float) in[1][i], (float) in[2][i], (float) in[3][i] };
-        }
-
-        switch (registers)
-        {
-            case 1: runQuadLanes<1> (ladders, count, reinterpret_cast<Quad (*)[1]> (io), m); break;
-            case 2: runQuadLanes<2> (ladders, count, reinterpret_cast<Quad (*)[2]> (io), m); break;
-            case 3: runQuadLanes<3> (ladders, count, reinterpret_cast<Quad (*)[3]> (io), m); break;
-            case 4: runQuadLanes<4> (ladders, count, reinterpret_cast<Quad (*)[4]> (io), m); break;
-            default: break;
-        }
-
-        for (int p = 0; p < registers; ++p)
-        {
-            double* out[4];
-            for (int q = 0; q < 4; ++q)
-                out[q] = 4 * p + q < count ? buffers[4 * p + q] + done : scratch;
-            int i = 0;
-            for (; i < whole; i += 4)
-            {
-                Quad4 r[4];
-                for (int k = 0; k < 4; ++k)
-                    r[k] = io[(i + k) * registers + p];
-                transpose4 (r[0], r[1], r[2], r[3]);
-                for (int q = 0; q < 4; ++q)
-                {
-                    const Double4 d = __builtin_convertvector (r[q], Double4);
-                    std::memcpy (out[q] + i, &d, sizeof (d));
-                }
-            }
-            for (; i < m; ++i)
-            {
-                const Quad y = io[i * registers + p];
-                out[0][i] = (double) y[0];
-                out[1][i] = (double) y[1];
-                out[2][i] = (double) y[2];
-                out[3][i] = (double) y[3];
-            }
-        }
+        LadderLanes::avx2::process (ladders, buffers, count, n);
+        return;
     }
+#endif
+    (void) wide;
+    LadderLanes::baseline::process (ladders, buffers, count, n);
 }
 
 void MoogFilter::processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept

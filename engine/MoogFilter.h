@@ -212,19 +212,21 @@ public:
     // processBlock for `count` ladders (at most kMaxLanes, all with neutral stages), ladder c
     // through buffers[c], several per vector register, the registers' sample loops interleaved so
     // that their dependency chains overlap. Without drive the lanes run in single precision, four
-    // per register (states and coefficients rounded to float for the run: within -100 dB of
-    // processBlock even at the self-oscillation edge); with drive, in double precision, two per register, each lane doing
-    // processBlockPair's arithmetic.
-    static constexpr int kMaxLanes = 16;
-    static void processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
+    // per register, or eight where the processor has AVX2 (the same arithmetic in every lane;
+    // states and coefficients rounded to float for the run: within -100 dB of processBlock even
+    // at the self-oscillation edge), four registers at a time; with drive, in double precision,
+    // two per register, each lane doing processBlockPair's arithmetic.
+    // `allowWide` false keeps to four lanes per register (for comparisons).
+    static constexpr int kMaxLanes = 32;
+    static void processBlockLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n,
+                                   bool allowWide = true) noexcept;
 
 private:
     typedef double Pair __attribute__ ((vector_size (16)));
-    typedef float Quad __attribute__ ((vector_size (16)));
 
     static constexpr int kMaxPairLanes = 8;
     static void processPairLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
-    static void processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n) noexcept;
+    static void processQuadLanes (MoogFilter* const* ladders, double* const* buffers, int count, int n, bool wide) noexcept;
 
     // One sample through neutral stages on vectors of lanes: stage input u, states st[0..3],
     // alphaOf (j) the stages' alphas; returns the mix A u + B lp1 + C lp2 + D lp3 + E lp4.
@@ -248,8 +250,6 @@ private:
 
     template <size_t P>
     static void runLanes (MoogFilter* const* ladders, const double* const* in, double* const* out, int n) noexcept;
-    template <size_t P>
-    static void runQuadLanes (MoogFilter* const* ladders, int count, Quad (*io)[P], int n) noexcept;
 
     template <typename StageInput>
     static void runPair (const MoogFilter& a, const MoogFilter& b, double* x, double* y, int n, Pair* st,

@@ -1,9 +1,15 @@
 #include "engine/SFLoader.h"
+#include "engine/CpuFeatures.h"
 #include "engine/RiffChunks.h"
 #include "engine/SafeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -363,6 +369,102 @@ inline juce::int64 floorIndex (double x) noexcept
     const auto i = (juce::int64) x;
     return i - (x < (double) i ? 1 : 0);
 }
+
+// The linear reads of a mono stretch (monoBlock): out[j] = 0.0 + (a + (b - a) t) g, with a and b
+// the points at floor(pos[j]) and the one after and t the fraction, as LinearView::read. Every
+// position lies inside the channel (0 <= pos < length - 1 < 2^31): truncation is the floor.
+inline double readLinearAt (const float* points, double pos, double g) noexcept
+{
+    const int k = (int) pos;
+    const double t = pos - (double) k;
+    const float a = points[k], b = points[k + 1];
+    return 0.0 + (a + (b - a) * t) * g;
+}
+
+void readLinear (const float* points, const double* pos, double g, double* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = readLinearAt (points, pos[j], g);
+}
+
+#ifdef QUENRITH_AVX2_KERNELS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Four reads at a time, each lane with the scalar arithmetic (no fused multiply and add).
+void readLinearAvx2 (const float* points, const double* pos, double g, double* out, int n) noexcept
+{
+    const __m256d gain = _mm256_set1_pd (g);
+    const __m256d zero = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m256d p = _mm256_loadu_pd (pos + j);
+        const __m128i k = _mm256_cvttpd_epi32 (p);
+        const __m256d t = _mm256_sub_pd (p, _mm256_cvtepi32_pd (k));
+        alignas (16) int index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), k);
+
+        // Both points of a read in one 8-byte load; the a's and the b's in one shuffle each.
+        long long pair[4];
+        for (int q = 0; q < 4; ++q)
+            std::memcpy (&pair[q], points + index[q], sizeof (pair[q]));
+        const __m128 lo = _mm_castsi128_ps (_mm_set_epi64x (pair[1], pair[0]));
+        const __m128 hi = _mm_castsi128_ps (_mm_set_epi64x (pair[3], pair[2]));
+        const __m128 a = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps (lo, hi, _MM_SHUFFLE (3, 1, 3, 1));
+
+        const __m256d v = _mm256_add_pd (_mm256_cvtps_pd (a), _mm256_mul_pd (_mm256_cvtps_pd (_mm_sub_ps (b, a)), t));
+        _mm256_storeu_pd (out + j, _mm256_add_pd (zero, _mm256_mul_pd (v, gain)));
+    }
+    for (; j < n; ++j)
+        out[j] = readLinearAt (points, pos[j], g);
+}
+#pragma GCC pop_options
+#endif
+
+using ReadLinear = void (*) (const float*, const double*, double, double*, int) noexcept;
+
+// Chosen at start-up, not on the audio thread's first call.
+const ReadLinear chosenReadLinear =
+#ifdef QUENRITH_AVX2_KERNELS
+    quenrith::hasAvx2Kernels() ? &readLinearAvx2 :
+#endif
+                               &readLinear;
+
+// A channel's points and loop in locals for linear reading (the loops that use it store doubles,
+// and without them the compiler reloads the channel's fields every sample).
+struct LinearView
+{
+    const float* points;
+    double loopEnd, loopLength;
+    double last; // reads from positions below it have both points inside the channel, before its loop end
+    bool loop;
+
+    LinearView (const SFLoader::Channel& c, bool looping) noexcept
+        : points (c.points.data()), loopEnd ((double) c.loopEnd), loopLength ((double) (c.loopEnd - c.loopStart)),
+          last ((double) (looping ? std::min (c.loopEnd, c.length) : c.length) - 1.0), loop (looping)
+    {
+    }
+
+    bool inside (double pos) const noexcept { return pos >= 0.0 && pos < last; }
+
+    // sampleAt's linear read where its index checks pass (pos inside).
+    double read (double pos) const noexcept
+    {
+        const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
+        const double t = pos - (double) k;
+        const float a = points[k], b = points[k + 1];
+        return a + (b - a) * t;
+    }
+
+    double advance (double pos, double increment) const noexcept
+    {
+        pos = pos + increment;
+        if (loop && pos >= loopEnd)
+            pos -= loopLength;
+        return pos;
+    }
+};
 } // namespace
 
 void SFLoader::process (double& left, double& right, double* positions, int zoneIndex, double increment,
@@ -380,77 +482,49 @@ void SFLoader::process (double& left, double& right, double* positions, int zone
     right += out[1] * g;
 }
 
-void SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
-                             float startParameter, bool allowLinear, int n) noexcept
+bool SFLoader::processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
+                             float startParameter, bool allowLinear, int n, bool mayLeaveRight) noexcept
 {
     const auto* inst = instrument();
     if (inst == nullptr || inst->zones.empty() || positions == nullptr)
     {
         std::fill (left, left + n, 0.0);
+        if (mayLeaveRight)
+            return true;
         std::fill (right, right + n, 0.0);
-        return;
+        return false;
     }
 
     const auto& zone = inst->zone (zoneIndex);
     const bool loop = inst->loopEnabled;
     const int mode = interpolation.load (std::memory_order_relaxed);
     const double g = gain.load (std::memory_order_relaxed);
-    int i = 0;
 
+    // A mono zone's channels are copies of one sample: at equal positions they stay equal for
+    // the whole run (see sampleAt), and the right side is the left one.
+    if (! zone.stereo && positions[0] == positions[1])
+    {
+        monoBlock (zone, loop, positions, increment, startParameter, mode, allowLinear, g, left, n);
+        if (mayLeaveRight)
+            return true;
+        std::copy (left, left + n, right);
+        return false;
+    }
+
+    int i = 0;
     // Linear reading, the default, as long as both points of every read lie inside the channel and
     // before its loop end: there every index check of sampleAt passes. The same arithmetic; the
     // samples after the first that is not so go through sampleAt.
     if (mode == 1 && allowLinear && ! (positions[0] == 0.0 && positions[1] == 0.0))
     {
-        auto lastStart = [loop] (const Channel& c)
-        { return (double) (loop ? std::min (c.loopEnd, c.length) : c.length) - 1.0; };
-        // A channel's points and loop, read into locals once: the loops below store doubles, and
-        // without them the compiler reloads the channel's fields every sample.
-        struct View
-        {
-            const float* points;
-            double loopEnd, loopLength;
-            explicit View (const Channel& c)
-                : points (c.points.data()), loopEnd ((double) c.loopEnd), loopLength ((double) (c.loopEnd - c.loopStart)) {}
-        };
-        auto read = [] (const View& c, double pos)
-        {
-            const auto k = (juce::int64) pos; // pos >= 0: truncation is the floor
-            const double t = pos - (double) k;
-            const float a = c.points[k], b = c.points[k + 1];
-            return a + (b - a) * t;
-        };
-        auto advance = [loop, increment] (const View& c, double pos)
-        {
-            pos = pos + increment;
-            if (loop && pos >= c.loopEnd)
-                pos -= c.loopLength;
-            return pos;
-        };
-
-        const View c0 (zone.channel[0]);
-        const View c1 (zone.channel[1]);
-        const double end0 = lastStart (zone.channel[0]), end1 = lastStart (zone.channel[1]);
+        const LinearView c0 (zone.channel[0], loop), c1 (zone.channel[1], loop);
         double p0 = positions[0], p1 = positions[1];
-        if (! zone.stereo && p0 == p1)
+        for (; i < n && c0.inside (p0) && c1.inside (p1); ++i)
         {
-            // A mono zone at equal positions: the right side is the left one (see sampleAt).
-            for (; i < n && p0 >= 0.0 && p0 < end0; ++i)
-            {
-                left[i] = right[i] = 0.0 + read (c0, p0) * g;
-                p0 = advance (c0, p0);
-            }
-            p1 = p0;
-        }
-        else
-        {
-            for (; i < n && p0 >= 0.0 && p0 < end0 && p1 >= 0.0 && p1 < end1; ++i)
-            {
-                left[i] = 0.0 + read (c0, p0) * g;
-                right[i] = 0.0 + read (c1, p1) * g;
-                p0 = advance (c0, p0);
-                p1 = advance (c1, p1);
-            }
+            left[i] = 0.0 + c0.read (p0) * g;
+            right[i] = 0.0 + c1.read (p1) * g;
+            p0 = c0.advance (p0, increment);
+            p1 = c1.advance (p1, increment);
         }
         positions[0] = p0;
         positions[1] = p1;
@@ -463,6 +537,66 @@ void SFLoader::processBlock (double* left, double* right, double* positions, int
         // As process adds into a caller's 0.
         left[i] = 0.0 + out[0] * g;
         right[i] = 0.0 + out[1] * g;
+    }
+    return false;
+}
+
+void SFLoader::monoBlock (const Zone& zone, bool loop, double* positions, double increment, float startParameter,
+                          int mode, bool allowLinear, double g, double* out, int n) noexcept
+{
+    const LinearView c (zone.channel[0], loop);
+    const bool linear = mode == 1 && allowLinear;
+    // Steps of at least this size let a whole stretch be counted ahead (below).
+    const bool counted = increment >= 1.0e-6 && increment < 1.0e9;
+    double p = positions[0];
+    int i = 0;
+    while (i < n)
+    {
+        // A start position (0) takes the start parameter in sampleAt.
+        if (! (linear && p > 0.0 && c.inside (p)))
+        {
+            double o[2];
+            sampleAt (zone, loop, positions, increment, startParameter, mode, allowLinear, o);
+            out[i++] = 0.0 + o[0] * g;
+            p = positions[0];
+            continue;
+        }
+
+        // The reads at p, p + increment, ... stay inside while the position stays below the last
+        // start, and no step before it reaches the loop end: that many samples need no check.
+        // Two steps of margin cover the rounding of the summed steps (far below one step here).
+        int m = 0;
+        if (counted)
+        {
+            const double room = (c.last - p) / increment;
+            m = room >= (double) (n - i) + 2.0 ? n - i : (int) room - 2;
+        }
+        if (m > 0)
+        {
+            // The positions first, each the previous plus the step; then the reads, several at a
+            // time.
+            while (m > 0)
+            {
+                constexpr int kStretch = 64;
+                const int len = std::min (m, kStretch);
+                double pos[kStretch];
+#pragma GCC unroll 4
+                for (int k = 0; k < len; ++k)
+                {
+                    pos[k] = p;
+                    p = p + increment;
+                }
+                chosenReadLinear (c.points, pos, g, out + i, len);
+                i += len;
+                m -= len;
+            }
+        }
+        else
+        {
+            out[i++] = 0.0 + c.read (p) * g;
+            p = c.advance (p, increment);
+        }
+        positions[0] = positions[1] = p;
     }
 }
 

@@ -82,9 +82,11 @@ public:
                   float startParameter, bool allowLinear) noexcept;
 
     // process for n samples, each written (not added) into left[i] and right[i]; the instrument,
-    // zone, interpolation and gain are taken once for the run.
-    void processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
-                       float startParameter, bool allowLinear, int n) noexcept;
+    // zone, interpolation and gain are taken once for the run. With `mayLeaveRight`, a run that
+    // reads the same on both sides (a mono zone at equal positions, or no instrument) writes only
+    // left and returns true: right[i] is then left[i].
+    bool processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
+                       float startParameter, bool allowLinear, int n, bool mayLeaveRight = false) noexcept;
 
     // Cubic read of one channel of a zone of the current instrument.
     double hiInterpChannel (const Zone& zone, int channel, double position) const noexcept;
@@ -97,6 +99,9 @@ private:
     // One stereo sample of `zone` at positions[0..1] into out[0..1]; advances the positions.
     static void sampleAt (const Zone& zone, bool loop, double* positions, double increment, float startParameter,
                           int mode, bool allowLinear, double* out) noexcept;
+    // processBlock's run of a mono zone at equal positions, into out[0..n).
+    static void monoBlock (const Zone& zone, bool loop, double* positions, double increment, float startParameter,
+                           int mode, bool allowLinear, double g, double* out, int n) noexcept;
 
     quenrith::HandOver<Instrument> current;
 };

@@ -52,7 +52,7 @@ public:
 
     // Renders one synthesiser sub-block of all `voices` (the synthesiser's renderVoices): each one
     // as its renderNextBlock would, except that the held parts of steady voices (renderSteady) are
-    // left for last and then run up to sixteen side by side, their ladders in one set of vector lanes.
+    // left for last and then run up to 32 side by side, their ladders in one set of vector lanes.
     // With exactRendering set, voice after voice exactly as renderNextBlock.
     static void renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
                               int startSample, int numSamples);
@@ -222,7 +222,11 @@ private:
     };
     static constexpr int kHeldChunk = 64;
     // The oscillators of n held samples, panned and shelved, summed per side into left and right.
-    void fillHeldChunk (double* left, double* right, int n) noexcept;
+    // With `mayLeaveRight`, sums that are the same on both sides by construction (centred,
+    // unshelved mono sources) are written into left only, and true is returned.
+    bool fillHeldChunk (double* left, double* right, int n, bool mayLeaveRight) noexcept;
+    // Oscillator i's reading of n held samples (Oscillator::processBlock); true as fillHeldChunk.
+    bool readHeldOscillator (int i, double* left, double* right, int n, bool mayLeaveRight) noexcept;
     // Adds n filtered samples into the channels at `index` (right may be null).
     template <typename Sample>
     void addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR, int n) const noexcept;

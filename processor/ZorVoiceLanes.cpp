@@ -9,7 +9,7 @@
 namespace
 {
 constexpr int kMaxVoices = 128;     // more than the largest voice layout
-constexpr int kVoicesPerGroup = 16;
+constexpr int kVoicesPerGroup = 32; // a mono voice takes one ladder lane
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
@@ -37,7 +37,7 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr;
 
-    // Up to sixteen voices with the same held range at a time; their ladders share vector lanes.
+    // Up to 32 voices with the same held range at a time; their ladders share vector lanes.
     for (int g = 0; g < numHeld;)
     {
         ZorVoice* group[kVoicesPerGroup];
@@ -57,23 +57,32 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
         {
             const int n = std::min (kHeldChunk, first.to - start);
             double buf[2 * kVoicesPerGroup][kHeldChunk];
+            // mono[v]: voice v's right side is its left one, and only the left buffer holds it.
+            bool mono[kVoicesPerGroup];
             for (int v = 0; v < size; ++v)
-                group[v]->fillHeldChunk (buf[2 * v], buf[2 * v + 1], n);
+                mono[v] = group[v]->fillHeldChunk (buf[2 * v], buf[2 * v + 1], n, true);
 
             if (ladders)
             {
                 // A voice whose two sides carry the same samples through equal ladders (a centred
-                // mono source) needs only its left one; the right side takes a copy.
-                bool mono[kVoicesPerGroup];
+                // mono source) needs only its left one.
                 MoogFilter* lanes[2 * kVoicesPerGroup];
                 double* io[2 * kVoicesPerGroup];
                 int count = 0;
                 for (int v = 0; v < size; ++v)
                 {
                     auto& f = group[v]->filters;
-                    // Compared bit for bit (a zero of the other sign counts as a difference,
-                    // which only costs the right ladder's run): one vectorised library call.
-                    mono[v] = f[0].ladder.sameAs (f[1].ladder) && std::memcmp (buf[2 * v], buf[2 * v + 1], sizeof (double) * (size_t) n) == 0;
+                    const bool sameLadders = f[0].ladder.sameAs (f[1].ladder);
+                    if (mono[v] && ! sameLadders)
+                    {
+                        std::copy (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
+                        mono[v] = false;
+                    }
+                    // Sums equal by value, not by construction, are found by comparing them bit
+                    // for bit (a zero of the other sign counts as a difference, which only costs
+                    // the right ladder's run): one vectorised library call.
+                    else if (! mono[v] && sameLadders)
+                        mono[v] = std::memcmp (buf[2 * v], buf[2 * v + 1], sizeof (double) * (size_t) n) == 0;
                     lanes[count] = &f[0].ladder;
                     io[count++] = buf[2 * v];
                     if (! mono[v])
@@ -84,23 +93,25 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
                 }
                 for (int lane = 0; lane < count; lane += MoogFilter::kMaxLanes)
                     MoogFilter::processBlockLanes (lanes + lane, io + lane, std::min (MoogFilter::kMaxLanes, count - lane), n);
+                // The right ladder's state follows the left's, as it would have.
                 for (int v = 0; v < size; ++v)
                     if (mono[v])
-                    {
-                        std::copy (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
-                        // The right ladder's state follows the left's, as it would have.
                         for (size_t j = 0; j < 4; ++j)
                             group[v]->filters[1].ladder.stages[j].state = group[v]->filters[0].ladder.stages[j].state;
-                    }
             }
             else
             {
                 for (int v = 0; v < size; ++v)
+                {
+                    if (mono[v])
+                        std::copy (buf[2 * v], buf[2 * v] + n, buf[2 * v + 1]);
+                    mono[v] = false;
                     ZorFilter::processAppliedPair (group[v]->filters[0], group[v]->filters[1], buf[2 * v], buf[2 * v + 1], n);
+                }
             }
 
             for (int v = 0; v < size; ++v)
-                group[v]->addHeldChunk (left, right, start, buf[2 * v], buf[2 * v + 1], n);
+                group[v]->addHeldChunk (left, right, start, buf[2 * v], mono[v] ? buf[2 * v] : buf[2 * v + 1], n);
         }
 
         for (int v = 0; v < size; ++v)

@@ -2,6 +2,7 @@
 // and the filters can move (see ZorVoice.h).
 #include "processor/ZorVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
 
@@ -79,14 +80,33 @@ bool ZorVoice::settleSteady() noexcept
     return true;
 }
 
-void ZorVoice::fillHeldChunk (double* left, double* right, int n) noexcept
+bool ZorVoice::readHeldOscillator (int i, double* left, double* right, int n, bool mayLeaveRight) noexcept
+{
+    auto& o = oscs[(size_t) i];
+    auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
+    // A sample instrument without FM, as Oscillator::processBlock plays it, may read one side only.
+    if (mayLeaveRight && osc.isActive() && ! (osc.getFmAmount() > 0.0) && osc.getSourceType() == Oscillator::kSample
+        && osc.sampler.isLoaded())
+    {
+        o.state.fmLastOffset = 0.0;
+        return osc.sampler.processBlock (left, right, o.state.samplePos.data(), o.state.sampleZone, o.state.increment,
+                                         osc.startPhase, steady.allowLinear, n, true);
+    }
+    osc.processBlock (o.state, left, right, n, steady.allowLinear);
+    return false;
+}
+
+bool ZorVoice::fillHeldChunk (double* left, double* right, int n, bool mayLeaveRight) noexcept
 {
     if (steady.numActive == 0)
     {
         std::fill (left, left + n, 0.0);
+        if (mayLeaveRight)
+            return true;
         std::fill (right, right + n, 0.0);
-        return;
+        return false;
     }
+    bool mono = false; // the sums so far are in left only, the right ones equal to them
     for (int a = 0; a < steady.numActive; ++a)
     {
         const int i = steady.active[(size_t) a];
@@ -100,34 +120,85 @@ void ZorVoice::fillHeldChunk (double* left, double* right, int n) noexcept
         // The first oscillator writes the sums instead of adding to zeros (the same values, a
         // zero aside); centred and unshelved, it writes them straight from its reading.
         const double panL = steady.panL[(size_t) i], panR = steady.panR[(size_t) i];
-        if (a == 0 && panL == 1.0 && panR == 1.0 && o.lowFlat && o.highFlat)
+        const bool plain = panL == 1.0 && panR == 1.0 && o.lowFlat && o.highFlat;
+        if (a == 0 && plain)
         {
-            osc.processBlock (o.state, left, right, n, steady.allowLinear);
+            mono = readHeldOscillator (i, left, right, n, mayLeaveRight);
             continue;
         }
         double oscL[kHeldChunk], oscR[kHeldChunk];
-        osc.processBlock (o.state, oscL, oscR, n, steady.allowLinear);
+        const bool oscMono = readHeldOscillator (i, oscL, oscR, n, mayLeaveRight);
+        if (mono && oscMono && plain)
+        {
+            for (int j = 0; j < n; ++j)
+                left[j] += oscL[j] * panL;
+            continue;
+        }
+        if (mono)
+            std::copy (left, left + n, right);
+        mono = false;
+        const double* fromR = oscMono ? oscL : oscR;
         for (int j = 0; j < n; ++j)
         {
             double l = oscL[j] * panL;
-            double r = oscR[j] * panR;
+            double r = fromR[j] * panR;
             o.shelve (l, r);
             left[j] = a == 0 ? l : left[j] + l;
             right[j] = a == 0 ? r : right[j] + r;
         }
     }
+    return mono;
 }
+
+namespace
+{
+// out[j] += x[j] * common * pan, rounded to the output's precision.
+template <typename Sample>
+void addScaled (Sample* out, const double* x, double common, double pan, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += (Sample) (x[j] * common * pan);
+}
+
+#ifdef QUENRITH_AVX2_KERNELS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The same loop built for AVX2 (engine/CpuFeatures.h: the same results).
+void addScaledAvx2 (float* out, const double* x, double common, double pan, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        out[j] += (float) (x[j] * common * pan);
+}
+#pragma GCC pop_options
+#endif
+
+using AddScaled = void (*) (float*, const double*, double, double, int) noexcept;
+
+// Chosen at start-up, not on the audio thread's first call.
+const AddScaled addScaledFloat =
+#ifdef QUENRITH_AVX2_KERNELS
+    hasAvx2Kernels() ? &addScaledAvx2 :
+#endif
+                     &addScaled<float>;
+
+void addScaledTo (float* out, const double* x, double common, double pan, int n) noexcept
+{
+    addScaledFloat (out, x, common, pan, n);
+}
+
+void addScaledTo (double* out, const double* x, double common, double pan, int n) noexcept
+{
+    addScaled (out, x, common, pan, n);
+}
+} // namespace
 
 template <typename Sample>
 void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR,
                              int n) const noexcept
 {
-    const double common = heldRun.common;
-    for (int j = 0; j < n; ++j)
-        left[index + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+    addScaledTo (left + index, bufL, heldRun.common, steady.masterPanL, n);
     if (right != nullptr)
-        for (int j = 0; j < n; ++j)
-            right[index + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+        addScaledTo (right + index, bufR, heldRun.common, steady.masterPanR, n);
 }
 
 template <typename Sample>
@@ -213,7 +284,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
         {
             const int n = std::min (kHeldChunk, to - start);
             double bufL[kHeldChunk], bufR[kHeldChunk];
-            fillHeldChunk (bufL, bufR, n);
+            fillHeldChunk (bufL, bufR, n, false);
             ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, n);
             addHeldChunk (left, right, start, bufL, bufR, n);
         }

@@ -398,14 +398,14 @@ TEST (ZorFilter, PairOfPerSampleDesignsFollowsPerSampleFiltering)
             EXPECT_NEAR (fastmath::tanStep (std::tan (w), d), std::tan (w + d), 1.0e-14 * std::abs (std::tan (w + d)) + 1.0e-18) << w << " " << d;
 }
 
-// Held voices' ladders side by side: any number up to 16 (registers partly filled), different
+// Held voices' ladders side by side: any number up to 32 (registers partly filled), different
 // designs per lane (up to resonance 10), over more than one slice. Without drive the lanes run in
-// single precision, within -100 dB of each ladder's own processBlock; with drive in double
-// precision, to rounding.
+// single precision, within -100 dB of each ladder's own processBlock, and eight lanes per register
+// give exactly what four give; with drive in double precision, to rounding.
 TEST (MoogFilter, LanesFollowEachLaddersOwnBlock)
 {
     for (const bool drive : { false, true })
-        for (const int count : { 1, 3, 4, 7, 8, 13, 16 })
+        for (const int count : { 1, 3, 4, 7, 8, 13, 16, 17, 25, 32 })
         {
             constexpr int n = 150;
             std::vector<MoogFilter> lanes ((size_t) count), reference ((size_t) count);
@@ -415,8 +415,8 @@ TEST (MoogFilter, LanesFollowEachLaddersOwnBlock)
                 auto& f = lanes[(size_t) c];
                 f.setSampleRate (44100.0);
                 f.setType (c % 3 == 0 ? MoogFilter::kLowPass4 : MoogFilter::kBandPass2);
-                f.setCutoff (300.0 + 700.0 * c);
-                f.setQControl (1.0 + 0.6 * c);
+                f.setCutoff (300.0 + 350.0 * c);
+                f.setQControl (1.0 + 0.6 * (c % 16));
                 f.setDrive (drive && c % 2 == 0 ? 1.7 : 1.0);
                 f.update();
                 for (int i = 0; i < n; ++i)
@@ -426,17 +426,31 @@ TEST (MoogFilter, LanesFollowEachLaddersOwnBlock)
                 reference[(size_t) c].processBlock (expected[(size_t) c].data(), n);
             }
 
-            std::vector<MoogFilter*> ladders;
-            std::vector<double*> buffers;
+            // Each form on its own copies of the ladders and the input.
+            auto runLanes = [&] (std::vector<MoogFilter>& f, std::vector<std::vector<double>>& x, bool allowWide)
+            {
+                std::vector<MoogFilter*> ladders;
+                std::vector<double*> buffers;
+                for (int c = 0; c < count; ++c)
+                {
+                    ladders.push_back (&f[(size_t) c]);
+                    buffers.push_back (x[(size_t) c].data());
+                }
+                MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, 70, allowWide);
+                for (int c = 0; c < count; ++c)
+                    buffers[(size_t) c] += 70;
+                MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, n - 70, allowWide);
+            };
+            auto narrowLanes = lanes;
+            auto narrowIo = io;
+            runLanes (lanes, io, true);
+            runLanes (narrowLanes, narrowIo, false);
             for (int c = 0; c < count; ++c)
             {
-                ladders.push_back (&lanes[(size_t) c]);
-                buffers.push_back (io[(size_t) c].data());
+                ASSERT_EQ (io[(size_t) c], narrowIo[(size_t) c]) << "drive " << drive << " count " << count << " ladder " << c;
+                for (size_t j = 0; j < 4; ++j)
+                    ASSERT_EQ (lanes[(size_t) c].stages[j].state, narrowLanes[(size_t) c].stages[j].state);
             }
-            MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, 70);
-            for (int c = 0; c < count; ++c)
-                buffers[(size_t) c] += 70;
-            MoogFilter::processBlockLanes (ladders.data(), buffers.data(), count, n - 70);
 
             for (int c = 0; c < count; ++c)
             {

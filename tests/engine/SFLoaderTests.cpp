@@ -235,6 +235,66 @@ TEST (SFLoader, StartParameterAndUnloopedEnd)
     EXPECT_EQ (x[1199], 0.0);
 }
 
+// The block form must match the per-sample one exactly, across loop wraps, the unlooped end and
+// the start parameter; a mono zone asked to may leave its right side to the caller.
+TEST (SFLoader, ProcessBlockEqualsPerSampleProcess)
+{
+    SF2Writer stereo;
+    stereo.zones.push_back ({ stereo.addSample (sineSample (4, 0.5, 60)), stereo.addSample (sineSample (3, 0.25, 60, -1.0)) });
+    struct Case
+    {
+        bool mono, looping;
+        int interpolation;
+        double increment;
+        float start;
+    };
+    const Case cases[] = {
+        { true, true, 1, 0.37, 0.0f },  { true, true, 1, 2.71, 0.3f },  { true, false, 1, 0.9, 0.2f },
+        { true, true, 1, 1.0e-7, 0.0f }, { true, true, 1, 150.3, 0.0f }, { true, true, 0, 0.37, 0.0f },
+        { true, true, 2, 1.3, 0.1f },   { false, true, 1, 0.37, 0.0f }, { false, false, 1, 1.7, 0.5f },
+        { false, true, 2, 0.8, 0.0f },
+    };
+    for (const auto& c : cases)
+        for (bool mayLeaveRight : { false, true })
+        {
+            auto w = c.mono ? monoWriter() : stereo;
+            w.zones[0].sampleModes = c.looping ? 1 : 0;
+            SFLoader l;
+            ASSERT_TRUE (load (l, w));
+            l.interpolation = c.interpolation;
+            l.gain = 0.7;
+
+            constexpr int kTotal = 2600;
+            std::vector<double> expectedL, expectedR;
+            double pos[2] = { 0.0, 0.0 };
+            for (int i = 0; i < kTotal; ++i)
+            {
+                double a = 0.0, b = 0.0;
+                l.process (a, b, pos, 0, c.increment, c.start, true);
+                expectedL.push_back (a);
+                expectedR.push_back (b);
+            }
+
+            double blockPos[2] = { 0.0, 0.0 };
+            const int sizes[] = { 64, 13, 1, 64, 500, 7 };
+            for (int done = 0, k = 0; done < kTotal; done += sizes[k % 6], ++k)
+            {
+                const int n = std::min (sizes[k % 6], kTotal - done);
+                double left[500], right[500];
+                const bool leftOnly = l.processBlock (left, right, blockPos, 0, c.increment, c.start, true, n, mayLeaveRight);
+                ASSERT_EQ (leftOnly, mayLeaveRight && c.mono);
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto at = (size_t) (done + i);
+                    ASSERT_EQ (left[i], expectedL[at]) << "case " << (&c - cases) << " at " << at;
+                    ASSERT_EQ (leftOnly ? left[i] : right[i], expectedR[at]) << "case " << (&c - cases) << " at " << at;
+                }
+            }
+            EXPECT_EQ (blockPos[0], pos[0]);
+            EXPECT_EQ (blockPos[1], pos[1]);
+        }
+}
+
 TEST (SFLoader, EveryTruncationAndGarbageLoadsSafely)
 {
     auto w = monoWriter();

@@ -1,0 +1,23 @@
+#pragma once
+
+// Kernels built twice, for the baseline instruction set and for AVX2 (without FMA, so that no
+// multiply and add are fused and both builds give the same results), the AVX2 one chosen at
+// start-up where the processor has it. QUENRITH_AVX2_KERNELS is defined where the compiler
+// builds them (GCC on x86-64).
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+#define QUENRITH_AVX2_KERNELS 1
+#endif
+
+namespace quenrith
+{
+// Whether the AVX2 builds of the kernels can run here.
+inline bool hasAvx2Kernels() noexcept
+{
+#ifdef QUENRITH_AVX2_KERNELS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
+} // namespace quenrith
