@@ -17,17 +17,6 @@ double freq (double n) noexcept
     return freqFrom (pow2Approx(), n);
 }
 
-double exactNote (double hz) noexcept
-{
-    return hz > 0.0 ? std::log2 (hz / 440.0) * 12.0 + 69.0 : 0.0;
-}
-
-int nearestNote (double exact) noexcept
-{
-    // nearbyint rounds halves to even in the default rounding mode.
-    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exact));
-}
-
 int note (double hz) noexcept
 {
     if (! (hz > 0.0))

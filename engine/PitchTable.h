@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+
 // Note numbers to Hz and back. The forward direction reads a 2048-point table of
 // 2^((n - 69) / 12) over notes 0..127 (linear interpolation), built once and shared.
 namespace PitchTable
@@ -22,8 +24,15 @@ inline double freqFrom (const juce::dsp::LookupTableTransform<float>& table, dou
 int note (double hz) noexcept;
 
 // Unrounded note of a frequency, 0 for f <= 0 (the FM carrier's note).
-double exactNote (double hz) noexcept;
+inline double exactNote (double hz) noexcept
+{
+    return hz > 0.0 ? std::log2 (hz / 440.0) * 12.0 + 69.0 : 0.0;
+}
 
 // note() from the frequency's exactNote(): the nearest note, halves to even.
-int nearestNote (double exact) noexcept;
+inline int nearestNote (double exact) noexcept
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exact));
+}
 } // namespace PitchTable

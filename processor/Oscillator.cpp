@@ -179,6 +179,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     const int mode = fmMode.load (std::memory_order_relaxed);
     const auto& pitchTable = PitchTable::pow2Approx();
 
+    // Every read is of a phase just wrapped into (0, 1]: its index is its truncation.
     auto runWith = [&] (auto read)
     {
         // The phases and sample positions stay in locals over the run and are written back at
@@ -205,7 +206,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
                     fmRateFor = fmRate;
                 }
                 TableRead::wrapPhase (fmPhase);
-                const double m = TableRead::linear (modulatorTable, fmPhase * EVOsc::kLength) * modulatorAmplitude;
+                const double m = TableRead::linear<true> (modulatorTable, fmPhase * EVOsc::kLength) * modulatorAmplitude;
                 fmPhase += state.fmIncrement;
                 offset = offsetFor (TableRead::clampUnit (m), amount);
                 phase += offset;
@@ -217,7 +218,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
             TableRead::wrapPhase (phase);
             double out;
             if (sine)
-                out = TableRead::linear (table, phase * EVOsc::kLength) * level;
+                out = TableRead::linear<true> (table, phase * EVOsc::kLength) * level;
             else
             {
                 // With FM the carrier's exact note is known: the table needs no second logarithm.
@@ -245,9 +246,9 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     };
     switch (interpolationMode)
     {
-        case 2: runWith ([] (const double* t, double u) { return TableRead::cubic (t, u); }); break;
-        case 1: runWith ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
-        default: runWith ([] (const double* t, double u) { return TableRead::none (t, u); }); break;
+        case 2: runWith ([] (const double* t, double u) { return TableRead::cubic<true> (t, u); }); break;
+        case 1: runWith ([] (const double* t, double u) { return TableRead::linear<true> (t, u); }); break;
+        default: runWith ([] (const double* t, double u) { return TableRead::none<true> (t, u); }); break;
     }
     state.fmLastOffset = run.offset[n - 1];
     return true;
