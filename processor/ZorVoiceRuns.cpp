@@ -364,12 +364,9 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     auto& l = run.l[(size_t) i];
     auto& r = run.r[(size_t) i];
 
-    // Each sample's pitch first, worked out again only when its inputs changed: updatePitch for
-    // the run's first sample (it keeps the increment across runs) and for sample instruments;
-    // other sources read the pitch table directly, and the cache is left as updatePitch would.
-    // Whether pitch and stack hold over the run is asked first, in loops without branches.
+    // Whether the stack stays on (or off) over the run: a detune that holds keeps it; a moving
+    // one is asked sample by sample.
     const bool stackOn = in.detune[0] > 0.0;
-    // A detune that holds keeps the stack on or off; a moving one is asked sample by sample.
     bool sameStack = holdsOverRun (in.detune, n);
     if (! sameStack)
     {
@@ -377,6 +374,10 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         for (int j = 1; j < n; ++j)
             sameStack &= (in.detune[j] > 0.0) == stackOn;
     }
+
+    // Each sample's pitch, worked out again only when its inputs changed: updatePitch for the
+    // run's first sample (it keeps the increment across runs) and for sample instruments; other
+    // sources read the pitch table directly, and the cache is left as updatePitch would leave it.
     const bool pitchHolds = holdsOverRun (in.semis, n) && holdsOverRun (in.fine, n) && holdsOverRun (run.key.data(), n);
     ShapeInputs s;
     updatePitch (i, osc, run.key[0], in.semis[0], in.fine[0]);
