@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace quenrith;
 using namespace quenrith::voice;
 
 bool ZorVoice::settleSteady() noexcept
 {
+    // Only the block's first samples may go alone: a later settling starts as before.
+    const int alone = std::exchange (samplesAlone, 0);
     if (! (matrixIdle && idlePassDone && eqTargetsKept && targetsKept) || quickReleasing || bp.glide > 0.0f)
         return false;
 
@@ -77,6 +80,7 @@ bool ZorVoice::settleSteady() noexcept
     steady.masterGain = pool (kGainDest).getTargetValue();
     steady.masterPanL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     steady.masterPanR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    samplesAlone = alone;
     return true;
 }
 
@@ -204,6 +208,7 @@ void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const doubl
 template <typename Sample>
 bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool deferHeld) noexcept
 {
+    const int alone = std::exchange (samplesAlone, 0);
     auto& env = processor.envelopes;
     double ampRaw = 0.0, filterEnv = 0.0;
     double modEnvRaw[4] = {};
@@ -273,6 +278,8 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
     {
         runEnvelopes();
         applyCutoff();
+        for (int n = 0; n < alone && from < to; ++n)
+            addSample (from++, ampRaw * bp.ampAmount);
         heldRun.from = from;
         heldRun.to = to;
         heldRun.common = ampRaw * bp.ampAmount * gain * steady.masterGain;
@@ -289,7 +296,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
             addHeldChunk (left, right, start, bufL, bufR, n);
         }
     }
-    else
+    else if (exact)
     {
         for (int index = from; index < to; ++index)
         {
@@ -303,6 +310,47 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
                 to = index + 1;
                 break;
             }
+        }
+    }
+    else
+    {
+        // The envelopes run sample by sample (their states are the voice's own, apart from the
+        // oscillators' and filters'), up to a chunk ahead; the samples while the cutoff stays
+        // then go through the oscillators and filters as a held chunk does, each with its own
+        // gain. A sample that moves the cutoff goes alone, as above.
+        for (int index = from; index < to;)
+        {
+            const int limit = std::min (kHeldChunk, to - index);
+            double amp[kHeldChunk];
+            int n = 0;
+            bool cutoffMoves = false;
+            while (n < limit && ! noteEnded && ! cutoffMoves)
+            {
+                runEnvelopes();
+                amp[n++] = ampRaw * bp.ampAmount;
+                const int ampStage = envStates[0].stage;
+                noteEnded = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
+                cutoffMoves = ! ((float) (steady.cutoffRamp + filterEnv) == steady.lastCutoffIn);
+            }
+
+            if (const int m = cutoffMoves ? n - 1 : n; m > 0)
+            {
+                double bufL[kHeldChunk], bufR[kHeldChunk];
+                fillHeldChunk (bufL, bufR, m, false);
+                ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, m);
+                for (int j = 0; j < m; ++j)
+                {
+                    const double common = amp[j] * gain * steady.masterGain;
+                    left[index + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+                    if (right != nullptr)
+                        right[index + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+                }
+            }
+            if (cutoffMoves)
+                addSample (index + n - 1, amp[n - 1]);
+            index += n;
+            if (noteEnded)
+                to = index;
         }
     }
 
