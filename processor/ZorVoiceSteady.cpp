@@ -164,35 +164,71 @@ void addScaled (Sample* out, const double* x, double common, double pan, int n) 
         out[j] += (Sample) (x[j] * common * pan);
 }
 
+// addScaled into both sides with a pan of 1 on each, for the same x: x * common * 1 is x * common,
+// rounded once for both.
+template <typename Sample>
+void addCentred (Sample* left, Sample* right, const double* x, double common, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const auto v = (Sample) (x[j] * common);
+        left[j] += v;
+        right[j] += v;
+    }
+}
+
 #ifdef QUENRITH_AVX2_KERNELS
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// The same loop built for AVX2 (engine/CpuFeatures.h: the same results).
+// The same loops built for AVX2 (engine/CpuFeatures.h: the same results).
 void addScaledAvx2 (float* out, const double* x, double common, double pan, int n) noexcept
 {
     for (int j = 0; j < n; ++j)
         out[j] += (float) (x[j] * common * pan);
 }
+
+void addCentredAvx2 (float* left, float* right, const double* x, double common, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const auto v = (float) (x[j] * common);
+        left[j] += v;
+        right[j] += v;
+    }
+}
 #pragma GCC pop_options
 #endif
 
-using AddScaled = void (*) (float*, const double*, double, double, int) noexcept;
-
 // Chosen at start-up, not on the audio thread's first call.
-const AddScaled addScaledFloat =
+struct FloatKernels
+{
+    void (*scaled) (float*, const double*, double, double, int) noexcept;
+    void (*centred) (float*, float*, const double*, double, int) noexcept;
+};
+const FloatKernels floatKernels =
 #ifdef QUENRITH_AVX2_KERNELS
-    hasAvx2Kernels() ? &addScaledAvx2 :
+    hasAvx2Kernels() ? FloatKernels { &addScaledAvx2, &addCentredAvx2 } :
 #endif
-                     &addScaled<float>;
+                     FloatKernels { &addScaled<float>, &addCentred<float> };
 
 void addScaledTo (float* out, const double* x, double common, double pan, int n) noexcept
 {
-    addScaledFloat (out, x, common, pan, n);
+    floatKernels.scaled (out, x, common, pan, n);
 }
 
 void addScaledTo (double* out, const double* x, double common, double pan, int n) noexcept
 {
     addScaled (out, x, common, pan, n);
+}
+
+void addCentredTo (float* left, float* right, const double* x, double common, int n) noexcept
+{
+    floatKernels.centred (left, right, x, common, n);
+}
+
+void addCentredTo (double* left, double* right, const double* x, double common, int n) noexcept
+{
+    addCentred (left, right, x, common, n);
 }
 } // namespace
 
@@ -200,6 +236,12 @@ template <typename Sample>
 void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR,
                              int n) const noexcept
 {
+    // A centred mono voice (both sides from one buffer, the master pan in the middle).
+    if (right != nullptr && bufR == bufL && steady.masterPanL == 1.0 && steady.masterPanR == 1.0)
+    {
+        addCentredTo (left + index, right + index, bufL, heldRun.common, n);
+        return;
+    }
     addScaledTo (left + index, bufL, heldRun.common, steady.masterPanL, n);
     if (right != nullptr)
         addScaledTo (right + index, bufR, heldRun.common, steady.masterPanR, n);
