@@ -6,6 +6,7 @@
 #include "processor/VoiceDestinations.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace quenrith;
 using namespace quenrith::voice;
@@ -181,6 +182,16 @@ void ZorVoice::updatePitch (int i, Oscillator& osc, double key, double semis, do
 
 void ZorVoice::beginBlock() noexcept
 {
+    // Whether the last block ended with its targets kept (the matrix unrouted and its pass done),
+    // and whether a parameter changed since (take notes it: the same bits give the same targets).
+    const bool lastKept = matrixIdle && idlePassDone && eqTargetsKept && targetsKept;
+    bool paramsMoved = false;
+    auto take = [&paramsMoved] (auto& field, const auto& value)
+    {
+        paramsMoved |= std::memcmp (&field, &value, sizeof (field)) != 0;
+        field = value;
+    };
+
     // Shared envelope settings from the parameters; the amplitude sustain comes from the ramp.
     auto& env = processor.envelopes;
     for (auto& e : env)
@@ -202,27 +213,46 @@ void ZorVoice::beginBlock() noexcept
     for (auto& f : filters)
         f.setType (type);
 
-    for (int i = 0; i < kNumOscillators; ++i)
     {
-        for (int k = 0; k < kNumOscParams; ++k)
-            bp.osc[(size_t) i][(size_t) k] = param (oscParam (i, k));
-        bp.phase[(size_t) i] = param (oscPhaseParam (i));
+        decltype (bp.osc) osc;
+        decltype (bp.phase) phase;
+        decltype (bp.modEnvAmount) modEnvAmount;
+        for (int i = 0; i < kNumOscillators; ++i)
+        {
+            for (int k = 0; k < kNumOscParams; ++k)
+                osc[(size_t) i][(size_t) k] = param (oscParam (i, k));
+            phase[(size_t) i] = param (oscPhaseParam (i));
+        }
+        for (int k = 0; k < 4; ++k)
+            modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
+        take (bp.osc, osc);
+        take (bp.phase, phase);
+        take (bp.modEnvAmount, modEnvAmount);
     }
-    for (int k = 0; k < 4; ++k)
-        bp.modEnvAmount[(size_t) k] = param (modEnvParam (k, 0));
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
     idlePassDone = eqTargetsKept = targetsKept = false;
 
-    bp.glide = param (Param::GLIDE);
-    bp.sustain = param (Param::ADSRSustain);
-    bp.ampAmount = param (Param::ADSRAmt);
-    bp.filterAmount = param (Param::FADSRAmt);
-    bp.mainPan = param (Param::MAINPAN);
-    bp.mainAmp = param (Param::MAINAMP);
-    bp.cutoffNorm = processor.hzToCutoff.processSample (param (Param::FILCUT));
-    bp.resonanceNorm = processor.normalisedValue (Param::FILRES);
-    bp.driveNorm = processor.normalisedValue (Param::FILOD);
+    take (bp.glide, param (Param::GLIDE));
+    take (bp.sustain, param (Param::ADSRSustain));
+    take (bp.ampAmount, param (Param::ADSRAmt));
+    take (bp.filterAmount, param (Param::FADSRAmt));
+    take (bp.mainPan, param (Param::MAINPAN));
+    take (bp.mainAmp, param (Param::MAINAMP));
+    take (bp.cutoffNorm, (double) processor.hzToCutoff.processSample (param (Param::FILCUT)));
+    take (bp.resonanceNorm, (double) processor.normalisedValue (Param::FILRES));
+    take (bp.driveNorm, (double) processor.normalisedValue (Param::FILOD));
+
+    // With the matrix unrouted its passes give zeros, and the targets follow from the block's
+    // parameters alone: the last block's still hold when the parameters are the same, and the
+    // block may start on the steady path (settleSteady checks the rest).
+    // The samples the per-sample path would have rendered before the steady path settled (two:
+    // the equaliser targets count as kept from the second) then go alone through the steady
+    // path's per-sample form, in double precision as before: the output stays the same to the bit.
+    const bool keep = ! exact && matrixIdle && lastKept && ! paramsMoved;
+    samplesAlone = keep ? 2 : 0;
+    if (keep)
+        idlePassDone = eqTargetsKept = targetsKept = true;
 
     modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
     pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());

@@ -221,6 +221,10 @@ private:
         bool pending = false;
     };
     static constexpr int kHeldChunk = 64;
+    // The block kept the last block's targets (beginBlock): the samples at its start that the
+    // per-sample path would have rendered before settling, rendered alone if the steady path
+    // takes them (renderSteady).
+    int samplesAlone = 0;
     // The oscillators of n held samples, panned and shelved, summed per side into left and right.
     // With `mayLeaveRight`, sums that are the same on both sides by construction (centred,
     // unshelved mono sources) are written into left only, and true is returned.

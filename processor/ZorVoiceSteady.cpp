@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace quenrith;
 using namespace quenrith::voice;
 
 bool ZorVoice::settleSteady() noexcept
 {
+    // Only the block's first samples may go alone: a later settling starts as before.
+    const int alone = std::exchange (samplesAlone, 0);
     if (! (matrixIdle && idlePassDone && eqTargetsKept && targetsKept) || quickReleasing || bp.glide > 0.0f)
         return false;
 
@@ -77,6 +80,7 @@ bool ZorVoice::settleSteady() noexcept
     steady.masterGain = pool (kGainDest).getTargetValue();
     steady.masterPanL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
     steady.masterPanR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    samplesAlone = alone;
     return true;
 }
 
@@ -160,35 +164,71 @@ void addScaled (Sample* out, const double* x, double common, double pan, int n) 
         out[j] += (Sample) (x[j] * common * pan);
 }
 
+// addScaled into both sides with a pan of 1 on each, for the same x: x * common * 1 is x * common,
+// rounded once for both.
+template <typename Sample>
+void addCentred (Sample* left, Sample* right, const double* x, double common, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const auto v = (Sample) (x[j] * common);
+        left[j] += v;
+        right[j] += v;
+    }
+}
+
 #ifdef QUENRITH_AVX2_KERNELS
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// The same loop built for AVX2 (engine/CpuFeatures.h: the same results).
+// The same loops built for AVX2 (engine/CpuFeatures.h: the same results).
 void addScaledAvx2 (float* out, const double* x, double common, double pan, int n) noexcept
 {
     for (int j = 0; j < n; ++j)
         out[j] += (float) (x[j] * common * pan);
 }
+
+void addCentredAvx2 (float* left, float* right, const double* x, double common, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const auto v = (float) (x[j] * common);
+        left[j] += v;
+        right[j] += v;
+    }
+}
 #pragma GCC pop_options
 #endif
 
-using AddScaled = void (*) (float*, const double*, double, double, int) noexcept;
-
 // Chosen at start-up, not on the audio thread's first call.
-const AddScaled addScaledFloat =
+struct FloatKernels
+{
+    void (*scaled) (float*, const double*, double, double, int) noexcept;
+    void (*centred) (float*, float*, const double*, double, int) noexcept;
+};
+const FloatKernels floatKernels =
 #ifdef QUENRITH_AVX2_KERNELS
-    hasAvx2Kernels() ? &addScaledAvx2 :
+    hasAvx2Kernels() ? FloatKernels { &addScaledAvx2, &addCentredAvx2 } :
 #endif
-                     &addScaled<float>;
+                     FloatKernels { &addScaled<float>, &addCentred<float> };
 
 void addScaledTo (float* out, const double* x, double common, double pan, int n) noexcept
 {
-    addScaledFloat (out, x, common, pan, n);
+    floatKernels.scaled (out, x, common, pan, n);
 }
 
 void addScaledTo (double* out, const double* x, double common, double pan, int n) noexcept
 {
     addScaled (out, x, common, pan, n);
+}
+
+void addCentredTo (float* left, float* right, const double* x, double common, int n) noexcept
+{
+    floatKernels.centred (left, right, x, common, n);
+}
+
+void addCentredTo (double* left, double* right, const double* x, double common, int n) noexcept
+{
+    addCentred (left, right, x, common, n);
 }
 } // namespace
 
@@ -196,6 +236,12 @@ template <typename Sample>
 void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const double* bufL, const double* bufR,
                              int n) const noexcept
 {
+    // A centred mono voice (both sides from one buffer, the master pan in the middle).
+    if (right != nullptr && bufR == bufL && steady.masterPanL == 1.0 && steady.masterPanR == 1.0)
+    {
+        addCentredTo (left + index, right + index, bufL, heldRun.common, n);
+        return;
+    }
     addScaledTo (left + index, bufL, heldRun.common, steady.masterPanL, n);
     if (right != nullptr)
         addScaledTo (right + index, bufR, heldRun.common, steady.masterPanR, n);
@@ -204,6 +250,7 @@ void ZorVoice::addHeldChunk (Sample* left, Sample* right, int index, const doubl
 template <typename Sample>
 bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool deferHeld) noexcept
 {
+    const int alone = std::exchange (samplesAlone, 0);
     auto& env = processor.envelopes;
     double ampRaw = 0.0, filterEnv = 0.0;
     double modEnvRaw[4] = {};
@@ -273,6 +320,8 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
     {
         runEnvelopes();
         applyCutoff();
+        for (int n = 0; n < alone && from < to; ++n)
+            addSample (from++, ampRaw * bp.ampAmount);
         heldRun.from = from;
         heldRun.to = to;
         heldRun.common = ampRaw * bp.ampAmount * gain * steady.masterGain;
@@ -289,7 +338,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
             addHeldChunk (left, right, start, bufL, bufR, n);
         }
     }
-    else
+    else if (exact)
     {
         for (int index = from; index < to; ++index)
         {
@@ -303,6 +352,47 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
                 to = index + 1;
                 break;
             }
+        }
+    }
+    else
+    {
+        // The envelopes run sample by sample (their states are the voice's own, apart from the
+        // oscillators' and filters'), up to a chunk ahead; the samples while the cutoff stays
+        // then go through the oscillators and filters as a held chunk does, each with its own
+        // gain. A sample that moves the cutoff goes alone, as above.
+        for (int index = from; index < to;)
+        {
+            const int limit = std::min (kHeldChunk, to - index);
+            double amp[kHeldChunk];
+            int n = 0;
+            bool cutoffMoves = false;
+            while (n < limit && ! noteEnded && ! cutoffMoves)
+            {
+                runEnvelopes();
+                amp[n++] = ampRaw * bp.ampAmount;
+                const int ampStage = envStates[0].stage;
+                noteEnded = ampRaw <= 0.0 && (ampStage == CADSREnvLState::kRelease || ampStage == CADSREnvLState::kIdle);
+                cutoffMoves = ! ((float) (steady.cutoffRamp + filterEnv) == steady.lastCutoffIn);
+            }
+
+            if (const int m = cutoffMoves ? n - 1 : n; m > 0)
+            {
+                double bufL[kHeldChunk], bufR[kHeldChunk];
+                fillHeldChunk (bufL, bufR, m, false);
+                ZorFilter::processAppliedPair (filters[0], filters[1], bufL, bufR, m);
+                for (int j = 0; j < m; ++j)
+                {
+                    const double common = amp[j] * gain * steady.masterGain;
+                    left[index + j] += (Sample) (bufL[j] * common * steady.masterPanL);
+                    if (right != nullptr)
+                        right[index + j] += (Sample) (bufR[j] * common * steady.masterPanR);
+                }
+            }
+            if (cutoffMoves)
+                addSample (index + n - 1, amp[n - 1]);
+            index += n;
+            if (noteEnded)
+                to = index;
         }
     }
 

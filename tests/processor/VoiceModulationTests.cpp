@@ -3,6 +3,8 @@
 #include "RenderProbe.h"
 #include "processor/ZorVoice.h"
 
+#include <functional>
+
 using namespace quenrith;
 using namespace probe;
 
@@ -236,6 +238,80 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
                 out[exact ? 0 : 1].copyFrom (ch, 0, audio, ch, 0, audio.getNumSamples());
                 out[exact ? 0 : 1].copyFrom (ch, audio.getNumSamples(), rest, ch, 0, rest.getNumSamples());
             }
+        }
+
+        double diff = 0.0, signal = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out[0].getNumSamples(); ++i)
+            {
+                const double e = out[0].getSample (ch, i), f = out[1].getSample (ch, i);
+                diff += (f - e) * (f - e);
+                signal += e * e;
+            }
+        ASSERT_GT (signal, 1.0) << c.name;
+        EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << c.name;
+    }
+}
+
+// Unrouted, the faster forms take the steady path: envelopes still moving run the oscillators and
+// filters a chunk at a time while the cutoff stays, held voices run side by side in the ladder
+// lanes, and a block whose parameters equal the last one's starts there. They render what the
+// exact path renders, whether the filter envelope sweeps the cutoff, notes end within a chunk,
+// oscillators are panned and shelved, or parameters move between blocks and come back.
+TEST (VoiceModulation, FasterFormsFollowTheExactPathUnrouted)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ZorvaneV2AudioProcessor&)> setup, later, back;
+    };
+    const Case cases[] = {
+        { "filter envelope", [] (auto& p) { setReal (p, Param::FADSRAmt, 0.5f); setReal (p, Param::FADSRDecay, 300.0f); }, {}, {} },
+        { "panned and shelved", [] (auto& p)
+          {
+              setReal (p, oscParam (1, kOscActive), 1.0f);
+              setReal (p, oscParam (1, kOscPan), -0.6f);
+              setReal (p, oscParam (0, kOscLowEq), 0.3f);
+          }, {}, {} },
+        { "parameters moved and back", {}, [] (auto& p) { setReal (p, Param::FILCUT, 900.0f); setReal (p, oscParam (0, kOscVol), 0.4f); },
+          [] (auto& p) { setReal (p, Param::FILCUT, 3000.0f); setReal (p, oscParam (0, kOscVol), 0.8f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> out[2];
+        for (const bool exact : { true, false })
+        {
+            Rig rig;
+            auto& p = rig.processor;
+            p.exactRendering = exact;
+            setReal (p, oscParam (0, kOscActive), 1.0f);
+            setReal (p, Param::FILCUT, 3000.0f);
+            setReal (p, Param::FILRES, 4.0f);
+            setReal (p, oscParam (0, kOscVol), 0.8f);
+            setReal (p, Param::ADSRDecay, 200.0f);
+            setReal (p, Param::ADSRSustain, 0.6f);
+            if (c.setup)
+                c.setup (p);
+
+            // Notes that end while others hold, then the rest with any changes between blocks.
+            juce::AudioBuffer<float> parts[3];
+            parts[0] = rig.play (notes ({ { 48, 0.0, -1 }, { 64, 0.013, 0.09 }, { 71, 0.02, -1 }, { 55, 0.05, 0.2 } }), 0.3);
+            if (c.later)
+                c.later (p);
+            parts[1] = rig.play ({}, 0.1);
+            if (c.back)
+                c.back (p);
+            parts[2] = rig.play ({}, 0.2);
+
+            auto& o = out[exact ? 0 : 1];
+            o.setSize (2, parts[0].getNumSamples() + parts[1].getNumSamples() + parts[2].getNumSamples());
+            for (int ch = 0, at = 0; ch < 2; ++ch, at = 0)
+                for (const auto& part : parts)
+                {
+                    o.copyFrom (ch, at, part, ch, 0, part.getNumSamples());
+                    at += part.getNumSamples();
+                }
         }
 
         double diff = 0.0, signal = 0.0;
