@@ -81,12 +81,6 @@ void EVOsc::updateNoiseFilter() noexcept
     noiseCoeff = std::exp (-2.0 * juce::MathConstants<double>::pi * 10.0 / sampleRate);
 }
 
-int EVOsc::bandNote (CWTOscState& state) const noexcept
-{
-    const double f = sampleRate * state.increment;
-    return f != state.tableFreq ? bandNote (state, f, PitchTable::exactNote (f)) : state.tableNote;
-}
-
 double EVOsc::process (CWTOscState& state, bool useModulatorPhase, bool forcePlain) noexcept
 {
     double& phase = useModulatorPhase ? state.fmPhase : state.phase;

@@ -81,7 +81,13 @@ public:
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
     // The band-limited table set for the state's frequency (cached per frequency).
-    int bandNote (CWTOscState& state) const noexcept;
+    int bandNote (CWTOscState& state) const noexcept { return bandNoteFor (state, state.increment); }
+    // The same for a given increment.
+    int bandNoteFor (CWTOscState& state, double increment) const noexcept
+    {
+        const double f = sampleRate * increment;
+        return f != state.tableFreq ? bandNote (state, f, PitchTable::exactNote (f)) : state.tableNote;
+    }
     // The same when the caller already has the exact note of f = sampleRate * increment.
     int bandNote (CWTOscState& state, double f, double exactNote) const noexcept
     {

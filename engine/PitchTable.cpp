@@ -14,19 +14,7 @@ const juce::dsp::LookupTableTransform<float>& pow2Approx()
 
 double freq (double n) noexcept
 {
-    const float clamped = (float) juce::jlimit (0.0, 127.0, n);
-    return 440.0 * (double) pow2Approx().processSampleUnchecked (clamped);
-}
-
-double exactNote (double hz) noexcept
-{
-    return hz > 0.0 ? std::log2 (hz / 440.0) * 12.0 + 69.0 : 0.0;
-}
-
-int nearestNote (double exact) noexcept
-{
-    // nearbyint rounds halves to even in the default rounding mode.
-    return (int) juce::jlimit (-1.0e6, 1.0e6, std::nearbyint (exact));
+    return freqFrom (pow2Approx(), n);
 }
 
 int note (double hz) noexcept

@@ -31,6 +31,11 @@ int Oscillator::fmIntervalSemitones (int h) noexcept
 
 void Oscillator::updateFmIncrement (CWTOscState& state) noexcept
 {
+    updateFmIncrementWith (state, fmMode.load (std::memory_order_relaxed), PitchTable::pow2Approx());
+}
+
+inline void Oscillator::updateFmIncrementWith (CWTOscState& state, int mode, const juce::dsp::LookupTableTransform<float>& pitchTable) noexcept
+{
     // Carrier note g, unrounded, cached per carrier frequency.
     const double f = state.increment * (double) sampleRate;
     if (f != state.fmCarrierFreq)
@@ -43,7 +48,7 @@ void Oscillator::updateFmIncrement (CWTOscState& state) noexcept
 
     double modNote = 0.0;
     bool byNote = true;
-    switch (fmMode.load (std::memory_order_relaxed))
+    switch (mode)
     {
         case kFmIntervals: modNote = g + fmIntervalSemitones ((int) (rate * 48.0)); break;
         case kFmSemitones: modNote = g + rate * 12.0; break;
@@ -59,7 +64,7 @@ void Oscillator::updateFmIncrement (CWTOscState& state) noexcept
     if (byNote && modNote != state.fmModNote)
     {
         state.fmModNote = modNote;
-        state.fmIncrement = PitchTable::freq (modNote) / (double) sampleRate;
+        state.fmIncrement = PitchTable::freqFrom (pitchTable, modNote) / (double) sampleRate;
     }
 }
 
@@ -171,53 +176,79 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     // yet in this run).
     double fmIncrementFor = std::numeric_limits<double>::quiet_NaN();
     float fmRateFor = std::numeric_limits<float>::quiet_NaN();
+    const int mode = fmMode.load (std::memory_order_relaxed);
+    const auto& pitchTable = PitchTable::pow2Approx();
 
+    // Every read is of a phase just wrapped into (0, 1]: its index is its truncation.
     auto runWith = [&] (auto read)
     {
+        // The phases and sample positions stay in locals over the run and are written back at
+        // its end, as are the settings of its last sample; updateFmIncrement reads the carrier's
+        // increment and the FM rate from the members, so they are set before it runs.
+        double phase = state.phase, fmPhase = state.fmPhase;
+        double position0 = state.samplePos[0], position1 = state.samplePos[1];
+        int tableNote = -1;
+        const double* table = sineTable;
         for (int j = 0; j < n; ++j)
         {
-            state.increment = run.increment[j];
-            basic.amplitude = run.level[j];
-            fm.amount = run.fmAmount[j];
-            fmRate = run.fmRate[j];
+            const double increment = run.increment[j], level = run.level[j], amount = run.fmAmount[j];
 
             double offset = 0.0;
-            if (fm.amount > 0.0)
+            if (amount > 0.0)
             {
                 // The modulator's increment follows the carrier's increment and the FM rate only.
-                if (! (state.increment == fmIncrementFor && fmRate == fmRateFor))
+                if (! (increment == fmIncrementFor && run.fmRate[j] == fmRateFor))
                 {
-                    updateFmIncrement (state);
-                    fmIncrementFor = state.increment;
+                    state.increment = increment;
+                    fmRate = run.fmRate[j];
+                    updateFmIncrementWith (state, mode, pitchTable);
+                    fmIncrementFor = increment;
                     fmRateFor = fmRate;
                 }
-                TableRead::wrapPhase (state.fmPhase);
-                const double m = TableRead::linear (modulatorTable, state.fmPhase * EVOsc::kLength) * modulatorAmplitude;
-                state.fmPhase += state.fmIncrement;
-                offset = offsetFrom (TableRead::clampUnit (m));
-                state.phase += offset;
-                state.samplePos[0] += 10.0 * offset;
-                state.samplePos[1] += 10.0 * offset;
+                TableRead::wrapPhase (fmPhase);
+                const double m = TableRead::linear<true> (modulatorTable, fmPhase * EVOsc::kLength) * modulatorAmplitude;
+                fmPhase += state.fmIncrement;
+                offset = offsetFor (TableRead::clampUnit (m), amount);
+                phase += offset;
+                position0 += 10.0 * offset;
+                position1 += 10.0 * offset;
             }
             run.offset[j] = offset;
 
-            TableRead::wrapPhase (state.phase);
-            // With FM the carrier's exact note is known: the table needs no second logarithm.
-            const int note = sine ? 0 : (fm.amount > 0.0 && sameRate ? basic.bandNote (state, state.fmCarrierFreq, state.fmCarrierNote)
-                                                                     : basic.bandNote (state));
-            const double* table = sine ? sineTable : tables.band (wave, note);
-            double out = sine ? TableRead::linear (table, state.phase * EVOsc::kLength) * basic.amplitude
-                              : read (table, state.phase * EVOsc::kLength) * (basic.amplitude * 0.8);
-            state.phase += state.increment;
+            TableRead::wrapPhase (phase);
+            double out;
+            if (sine)
+                out = TableRead::linear<true> (table, phase * EVOsc::kLength) * level;
+            else
+            {
+                // With FM the carrier's exact note is known: the table needs no second logarithm.
+                const int note = amount > 0.0 && sameRate ? basic.bandNote (state, state.fmCarrierFreq, state.fmCarrierNote)
+                                                          : basic.bandNoteFor (state, increment);
+                if (note != tableNote)
+                {
+                    tableNote = note;
+                    table = tables.band (wave, note);
+                }
+                out = read (table, phase * EVOsc::kLength) * (level * 0.8);
+            }
+            phase += increment;
             run.out[j] = TableRead::clampUnit (out);
             run.table[j] = table;
         }
+        state.phase = phase;
+        state.fmPhase = fmPhase;
+        state.samplePos[0] = position0;
+        state.samplePos[1] = position1;
+        state.increment = run.increment[n - 1];
+        basic.amplitude = run.level[n - 1];
+        fm.amount = run.fmAmount[n - 1];
+        fmRate = run.fmRate[n - 1];
     };
     switch (interpolationMode)
     {
-        case 2: runWith ([] (const double* t, double u) { return TableRead::cubic (t, u); }); break;
-        case 1: runWith ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
-        default: runWith ([] (const double* t, double u) { return TableRead::none (t, u); }); break;
+        case 2: runWith ([] (const double* t, double u) { return TableRead::cubic<true> (t, u); }); break;
+        case 1: runWith ([] (const double* t, double u) { return TableRead::linear<true> (t, u); }); break;
+        default: runWith ([] (const double* t, double u) { return TableRead::none<true> (t, u); }); break;
     }
     state.fmLastOffset = run.offset[n - 1];
     return true;

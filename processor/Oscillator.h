@@ -6,6 +6,7 @@
 #include "engine/CWTOscState.h"
 #include "engine/CycleOsc.h"
 #include "engine/EVOsc.h"
+#include "engine/PitchTable.h"
 #include "engine/SFLoader.h"
 
 // One oscillator slot shared by all voices (two LFOs, four wave oscillators). It owns the wave
@@ -151,8 +152,11 @@ private:
     double fmOffset (CWTOscState& state) noexcept;
     // The modulator's increment for the carrier's increment, FM mode and rate (cached per note).
     void updateFmIncrement (CWTOscState& state) noexcept;
+    // updateFmIncrement with the mode and the pitch table taken by the caller (once per run).
+    void updateFmIncrementWith (CWTOscState& state, int mode, const juce::dsp::LookupTableTransform<float>& pitchTable) noexcept;
     // ((m * amount) + 1) * 0.4 * 0.5 - 0.2 = 0.2 * m * amount: a phase offset in cycles.
-    double offsetFrom (double m) const noexcept { return ((m * fm.amount) + 1.0) * 0.4 * 0.5 - 0.2; }
+    double offsetFrom (double m) const noexcept { return offsetFor (m, fm.amount); }
+    static double offsetFor (double m, double amount) noexcept { return ((m * amount) + 1.0) * 0.4 * 0.5 - 0.2; }
 
     std::atomic<bool> plainTable { false };
     std::atomic<bool> active { true };

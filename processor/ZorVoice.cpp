@@ -13,7 +13,6 @@ using namespace quenrith::voice;
 
 namespace
 {
-constexpr double kMinFrequency = 10.0;   // Hz, lowest oscillator pitch
 constexpr double kShelfMinHz = 20.0;     // equaliser shelves sweep 20 .. 18000 Hz
 constexpr double kShelfRangeHz = 17980.0;
 constexpr double kQuickReleaseSeconds = 0.001; // monophonic hand-over cuts the old note this fast
@@ -37,9 +36,24 @@ double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) 
     {
         memo.in = normalised;
         // The parameter's own conversion (RangedAudioParameter::convertFrom0to1), without its
-        // two virtual calls.
-        const auto& range = processor.getParam (index)->range;
-        memo.out = (double) range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, (float) clampT (normalised, 0.0, 1.0))));
+        // two virtual calls; a plain linear range by the same arithmetic without its checks.
+        if (memo.range == nullptr)
+        {
+            const auto& r = processor.getParam (index)->range;
+            memo.range = &r;
+            // The parameters' ranges are built from a minimum and a maximum alone (no mapping
+            // functions); skew, symmetry and step are the fields that could still differ.
+            memo.linear = r.skew == 1.0f && ! r.symmetricSkew && ! (r.interval > 0.0f);
+        }
+        const auto& range = *memo.range;
+        const float x = juce::jlimit (0.0f, 1.0f, (float) clampT (normalised, 0.0, 1.0));
+        if (memo.linear)
+        {
+            const float v = range.start + (range.end - range.start) * x;
+            memo.out = (double) ((v <= range.start || range.end <= range.start) ? range.start : (v >= range.end ? range.end : v));
+        }
+        else
+            memo.out = (double) range.snapToLegalValue (range.convertFrom0to1 (x));
     }
     return memo.out;
 }
@@ -163,8 +177,7 @@ void ZorVoice::updatePitch (int i, Oscillator& osc, double key, double semis, do
         }
     }
 
-    const double f = clampT (PitchTable::freq (key + semis + fine), kMinFrequency, sampleRate * 0.5);
-    o.state.increment = f / sampleRate;
+    o.state.increment = shapeIncrement (PitchTable::pow2Approx(), key + semis + fine, sampleRate);
 }
 
 void ZorVoice::beginBlock() noexcept

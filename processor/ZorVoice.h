@@ -6,6 +6,7 @@
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
 #include "engine/ModulationMatrix.h"
+#include "engine/PitchTable.h"
 #include "engine/SFLoader.h"
 #include "engine/UnisonStack.h"
 #include "engine/UnisonTables.h"
@@ -117,6 +118,10 @@ private:
     struct RangeMemo
     {
         double in = -1.0, out = 0.0;
+        // The parameter's range, taken at the first mapping; `linear`: a plain start..end range
+        // (no skew or step), mapped without the library's checks.
+        const juce::NormalisableRange<float>* range = nullptr;
+        bool linear = false;
     };
 
     // `deferHeld`: the held part of a steady block is not rendered but left in heldRun.
@@ -236,6 +241,13 @@ private:
     void advanceUnisonPhases (OscVoice& o, int n, double detune) noexcept;
     void setShelves (OscVoice& o, float low, float high, bool force) noexcept;
     void updatePitch (int i, Oscillator& osc, double key, double semis, double fine) noexcept;
+    static constexpr double kMinFrequency = 10.0; // Hz, lowest oscillator pitch
+    // A basic shape's or wavetable's increment at a (fractional) note, with the table at hand.
+    static double shapeIncrement (const juce::dsp::LookupTableTransform<float>& table, double note, double rate) noexcept
+    {
+        const double f = PitchTable::freqFrom (table, note);
+        return (f < kMinFrequency ? kMinFrequency : (f > rate * 0.5 ? rate * 0.5 : f)) / rate;
+    }
     double processGlide() noexcept;
     void endNote() noexcept;
 

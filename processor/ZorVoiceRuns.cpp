@@ -8,12 +8,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace quenrith;
 using namespace quenrith::voice;
 
 namespace
 {
+// Two doubles in one register; loads and stores of unaligned pairs.
+typedef double D2 __attribute__ ((vector_size (16)));
+typedef long long L2 __attribute__ ((vector_size (16)));
+inline D2 pairAt (const double* p) noexcept
+{
+    D2 v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
+}
+inline void storePair (double* p, D2 v) noexcept { __builtin_memcpy (p, &v, sizeof v); }
+
+// Whether values[1..n) all equal values[0], two at a time.
+inline bool holdsOverRun (const double* values, int n) noexcept
+{
+    const D2 first { values[0], values[0] };
+    L2 differs {};
+    int j = 1;
+    for (; j + 2 <= n; j += 2)
+        differs |= pairAt (values + j) != first;
+    bool same = (differs[0] | differs[1]) == 0;
+    for (; j < n; ++j)
+        same &= values[j] == values[0];
+    return same;
+}
+
 // One shelf of both sides over a run, sample j on the design setShelves makes for values[j]:
 // K = tan(pi f) and V = 10^(|gain| / 20) stepped from the run's last design (fastmath::tanStep,
 // one exp), within rounding of std::tan and std::pow. `held` is the value of the design held
@@ -64,7 +90,6 @@ void shelvePairDesigns (Biquad& left, Biquad& right, bool lowShelf, int type, co
 // the lanes of one register (the same arithmetic per side).
 void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexcept
 {
-    typedef double D2 __attribute__ ((vector_size (16)));
     D2 z1 { left.z1, right.z1 }, z2 { left.z2, right.z2 };
     for (int j = 0; j < n; ++j)
     {
@@ -339,16 +364,49 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     auto& l = run.l[(size_t) i];
     auto& r = run.r[(size_t) i];
 
-    // Each sample's pitch first; updatePitch keeps its increment for unchanged inputs, so it is
-    // asked only when they changed.
-    bool stackOn = in.detune[0] > 0.0, sameStack = true;
-    ShapeInputs s;
-    for (int j = 0; j < n; ++j)
+    // Whether the stack stays on (or off) over the run: a detune that holds keeps it; a moving
+    // one is asked sample by sample.
+    const bool stackOn = in.detune[0] > 0.0;
+    bool sameStack = holdsOverRun (in.detune, n);
+    if (! sameStack)
     {
-        sameStack = sameStack && (in.detune[j] > 0.0) == stackOn;
-        if (j == 0 || in.semis[j] != in.semis[j - 1] || in.fine[j] != in.fine[j - 1] || run.key[(size_t) j] != run.key[(size_t) j - 1])
-            updatePitch (i, osc, run.key[(size_t) j], in.semis[j], in.fine[j]);
-        s.increment[j] = o.state.increment;
+        sameStack = true;
+        for (int j = 1; j < n; ++j)
+            sameStack &= (in.detune[j] > 0.0) == stackOn;
+    }
+
+    // Each sample's pitch, worked out again only when its inputs changed: updatePitch for the
+    // run's first sample (it keeps the increment across runs) and for sample instruments; other
+    // sources read the pitch table directly, and the cache is left as updatePitch would leave it.
+    const bool pitchHolds = holdsOverRun (in.semis, n) && holdsOverRun (in.fine, n) && holdsOverRun (run.key.data(), n);
+    ShapeInputs s;
+    updatePitch (i, osc, run.key[0], in.semis[0], in.fine[0]);
+    double increment = o.state.increment;
+    if (pitchHolds)
+        std::fill (s.increment, s.increment + n, increment);
+    else
+    {
+        const bool sampleSource = osc.getSourceType() == Oscillator::kSample;
+        const auto& pitchTable = PitchTable::pow2Approx();
+        s.increment[0] = increment;
+        for (int j = 1; j < n; ++j)
+        {
+            if (in.semis[j] != in.semis[j - 1] || in.fine[j] != in.fine[j - 1] || run.key[(size_t) j] != run.key[(size_t) j - 1])
+            {
+                if (sampleSource)
+                {
+                    updatePitch (i, osc, run.key[(size_t) j], in.semis[j], in.fine[j]);
+                    increment = o.state.increment;
+                }
+                else
+                    increment = shapeIncrement (pitchTable, run.key[(size_t) j] + in.semis[j] + in.fine[j], sampleRate);
+            }
+            s.increment[j] = increment;
+        }
+        o.cKey = run.key[(size_t) n - 1];
+        o.cSemis = in.semis[n - 1];
+        o.cFine = in.fine[n - 1];
+        o.state.increment = increment;
     }
     osc.setStartPhase (bp.phase[(size_t) i]);
 
@@ -378,13 +436,23 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         }
     }
 
-    for (int j = 0; j < n; ++j)
+    // Pan: the side away from it is scaled, the other multiplied by 1 (exact), two samples at a
+    // time without branches.
+    const D2 one { 1.0, 1.0 }, zero {};
+    int j = 0;
+    for (; j + 2 <= n; j += 2)
     {
-        const double pan = in.pan[j];
-        if (pan > 0.0)
-            l[(size_t) j] *= 1.0 - std::abs (pan);
-        else
-            r[(size_t) j] *= 1.0 - std::abs (pan);
+        const D2 pan = pairAt (in.pan + j);
+        const D2 away = one - (pan < zero ? -pan : pan);
+        const auto right = pan > zero;
+        storePair (l.data() + j, pairAt (l.data() + j) * (right ? away : one));
+        storePair (r.data() + j, pairAt (r.data() + j) * (right ? one : away));
+    }
+    for (; j < n; ++j)
+    {
+        const double pan = in.pan[j], away = 1.0 - std::abs (pan);
+        l[(size_t) j] *= pan > 0.0 ? away : 1.0;
+        r[(size_t) j] *= pan > 0.0 ? 1.0 : away;
     }
 }
 
@@ -406,14 +474,20 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
     float offset[kRunLength];
     bool anyOffset = false;
     double positionOffset = 0.0;
+    if (sine)
+        std::copy (in.level, in.level + n, scale);
+    else
+        for (int j = 0; j < n; ++j)
+            scale[j] = in.level[j] * 0.8 * in.level[j];
+    // A sample without FM has an offset of exactly 0 from the main voice's run.
     for (int j = 0; j < n; ++j)
-    {
-        scale[j] = sine ? in.level[j] : in.level[j] * 0.8 * in.level[j];
-        const bool fm = in.fmAmount[j] > 0.0;
-        anyOffset = anyOffset || fm;
-        offset[j] = fm ? (float) s.offset[j] : 0.0f;
-        positionOffset += fm ? 10.0 * s.offset[j] : 0.0;
-    }
+        anyOffset |= in.fmAmount[j] > 0.0;
+    if (anyOffset)
+        for (int j = 0; j < n; ++j)
+        {
+            offset[j] = (float) s.offset[j];
+            positionOffset += 10.0 * s.offset[j];
+        }
     // The stack's sample positions (read only if the source becomes a sample instrument) move by
     // the run's offsets at once: the same within rounding as sample by sample.
     if (anyOffset)
@@ -433,27 +507,35 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
 
     // Both sides in the two lanes of one register: the same arithmetic per side, the stack's
     // shelves share one design.
-    typedef double D2 __attribute__ ((vector_size (16)));
     const D2 evenWeight { 1.0 + w, 1.0 - w }, oddWeight { 1.0 - w, 1.0 + w };
     const auto& shelf = o.stackL;
     D2 z1 { o.stackL.z1, o.stackR.z1 }, z2 { o.stackL.z2, o.stackR.z2 };
-    StackBlend blend;
-    double detuneOfBlend = 0.0;
-    for (int j = 0; j < n; ++j)
+    // The blend follows the detune; a detune that holds over the run takes it once.
+    auto mixRun = [&] (auto detuneMoves)
     {
-        const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
-        const D2 y = shelf.b0 * x + z1;
-        z1 = shelf.b1 * x + z2 - shelf.a1 * y;
-        z2 = shelf.b2 * x - shelf.a2 * y;
-        if (j == 0 || detune[j] != detuneOfBlend)
+        double detuneOfBlend = detune[0];
+        StackBlend blend = stackBlend (detuneOfBlend, mix);
+        for (int j = 0; j < n; ++j)
         {
-            detuneOfBlend = detune[j];
-            blend = stackBlend (detuneOfBlend, mix);
+            const D2 x = ((evenWeight * even[j] + oddWeight * odd[j]) * 0.8) * mix;
+            const D2 y = shelf.b0 * x + z1;
+            z1 = shelf.b1 * x + z2 - shelf.a1 * y;
+            z2 = shelf.b2 * x - shelf.a2 * y;
+            if constexpr (decltype (detuneMoves)::value)
+                if (detune[j] != detuneOfBlend)
+                {
+                    detuneOfBlend = detune[j];
+                    blend = stackBlend (detuneOfBlend, mix);
+                }
+            const D2 mixed = blend.stack * y + blend.main * s.out[j];
+            l[j] = mixed[0];
+            r[j] = mixed[1];
         }
-        const D2 mixed = blend.stack * y + blend.main * s.out[j];
-        l[j] = mixed[0];
-        r[j] = mixed[1];
-    }
+    };
+    if (holdsOverRun (detune, n))
+        mixRun (std::false_type {});
+    else
+        mixRun (std::true_type {});
     o.stackL.z1 = z1[0];
     o.stackR.z1 = z1[1];
     o.stackL.z2 = z2[0];
