@@ -245,10 +245,10 @@ void ZorVoice::beginBlock() noexcept
 
     // With the matrix unrouted its passes give zeros, and the targets follow from the block's
     // parameters alone: the last block's still hold when the parameters are the same, and the
-    // block may start on the steady path (settleSteady checks the rest).
-    // The samples the per-sample path would have rendered before the steady path settled (two:
-    // the equaliser targets count as kept from the second) then go alone through the steady
-    // path's per-sample form, in double precision as before: the output stays the same to the bit.
+    // block may start on the steady path (settleSteady checks the rest). The samples the
+    // per-sample path would have rendered before the steady path settled (two: the equaliser
+    // targets count as kept from the second) then go alone through the steady path's per-sample
+    // form, in double precision as before: the output stays the same to the bit.
     const bool keep = ! exact && matrixIdle && lastKept && ! paramsMoved;
     samplesAlone = keep ? 2 : 0;
     if (keep)

@@ -180,6 +180,24 @@ TEST (VoiceModulation, FirstNoteAfterPreparationOpensLikeALaterOne)
     }
 }
 
+namespace
+{
+// The faster forms' render against the exact path's: audible, and within -120 dB of it.
+void expectSameRender (const juce::AudioBuffer<float>& exact, const juce::AudioBuffer<float>& fast, const char* name)
+{
+    double diff = 0.0, signal = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < exact.getNumSamples(); ++i)
+        {
+            const double e = exact.getSample (ch, i), f = fast.getSample (ch, i);
+            diff += (f - e) * (f - e);
+            signal += e * e;
+        }
+    ASSERT_GT (signal, 1.0) << name;
+    EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << name;
+}
+} // namespace
+
 // The faster forms (targets recomputed only where a slot writes, runs of 16 samples with
 // stepped filter designs) render what the exact path renders, whatever the slots name: the
 // destinations every oscillator reads, a slot naming a destination without a source (a pass
@@ -240,16 +258,7 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
             }
         }
 
-        double diff = 0.0, signal = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out[0].getNumSamples(); ++i)
-            {
-                const double e = out[0].getSample (ch, i), f = out[1].getSample (ch, i);
-                diff += (f - e) * (f - e);
-                signal += e * e;
-            }
-        ASSERT_GT (signal, 1.0) << c.name;
-        EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << c.name;
+        expectSameRender (out[0], out[1], c.name);
     }
 }
 
@@ -314,15 +323,6 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathUnrouted)
                 }
         }
 
-        double diff = 0.0, signal = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < out[0].getNumSamples(); ++i)
-            {
-                const double e = out[0].getSample (ch, i), f = out[1].getSample (ch, i);
-                diff += (f - e) * (f - e);
-                signal += e * e;
-            }
-        ASSERT_GT (signal, 1.0) << c.name;
-        EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << c.name;
+        expectSameRender (out[0], out[1], c.name);
     }
 }
