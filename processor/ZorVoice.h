@@ -53,9 +53,10 @@ public:
     // Renders one synthesiser sub-block of all `voices` (the synthesiser's renderVoices): each one
     // as its renderNextBlock would, except that the held parts of steady voices (renderSteady) are
     // left for last and then run up to 32 side by side, their ladders in one set of vector lanes.
-    // With exactRendering set, voice after voice exactly as renderNextBlock.
+    // With exactRendering set, voice after voice exactly as renderNextBlock. `scratch` holds
+    // ZorvaneSynth::kHeldScratchDoubles for the held chunks.
     static void renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
-                              int startSample, int numSamples);
+                              int startSample, int numSamples, double* scratch);
 
     // An equaliser value's shelf: normalised frequency, gain, and whether it is flat (0 dB).
     struct ShelfSettings

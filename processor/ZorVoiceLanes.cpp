@@ -13,7 +13,7 @@ constexpr int kVoicesPerGroup = 32; // a mono voice takes one ladder lane
 } // namespace
 
 void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voices, juce::AudioBuffer<float>& buffer,
-                             int startSample, int numSamples)
+                             int startSample, int numSamples, double* scratch)
 {
     // Each voice renders what it can right away, in order: everything that touches state shared
     // between voices (ramps, the matrix, oscillator settings, the envelope settings) happens here.
@@ -56,7 +56,9 @@ void ZorVoice::renderVoices (const juce::OwnedArray<juce::SynthesiserVoice>& voi
         for (int start = first.from; start < first.to; start += kHeldChunk)
         {
             const int n = std::min (kHeldChunk, first.to - start);
-            double buf[2 * kVoicesPerGroup][kHeldChunk];
+            // buf[k]: one side of a voice's chunk.
+            static_assert (ZorvaneSynth::kHeldScratchDoubles >= 2 * kVoicesPerGroup * kHeldChunk);
+            auto buf = reinterpret_cast<double (*)[kHeldChunk]> (scratch);
             // mono[v]: voice v's right side is its left one, and only the left buffer holds it.
             bool mono[kVoicesPerGroup];
             for (int v = 0; v < size; ++v)

@@ -18,7 +18,7 @@ double ZorvaneSynth::pitchWheelValue (int raw) noexcept
 
 void ZorvaneSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    ZorVoice::renderVoices (voices, buffer, startSample, numSamples);
+    ZorVoice::renderVoices (voices, buffer, startSample, numSamples, heldScratch.data());
 }
 
 void ZorvaneSynth::setKeyboardMode (int mode)

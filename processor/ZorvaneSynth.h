@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <atomic>
+#include <vector>
 
 // The synthesiser's voice base: JUCE's voice plus the two operations the monophonic keyboard
 // mode needs (a legato pitch change and a 1 ms release).
@@ -81,7 +82,13 @@ protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;
 
+public:
+    // Room for the chunks of one group of held voices (ZorVoice::renderVoices): kept here rather
+    // than on the audio thread's stack, which some hosts keep small.
+    static constexpr int kHeldScratchDoubles = 2 * 32 * 128;
+
 private:
+    std::vector<double> heldScratch = std::vector<double> ((size_t) kHeldScratchDoubles);
     static constexpr int kMaxStealCandidates = 256; // above the largest voice count (100)
     mutable std::array<juce::SynthesiserVoice*, kMaxStealCandidates> stealCandidates {};
 
