@@ -26,18 +26,33 @@ inline D2 pairAt (const double* p) noexcept
 }
 inline void storePair (double* p, D2 v) noexcept { __builtin_memcpy (p, &v, sizeof v); }
 
-// Whether values[1..n) all equal values[0], two at a time.
+// Whether values[0..n) all equal values[0] (a NaN never does), two at a time.
 inline bool holdsOverRun (const double* values, int n) noexcept
 {
     const D2 first { values[0], values[0] };
     L2 differs {};
-    int j = 1;
+    int j = 0;
+#pragma GCC unroll 8
     for (; j + 2 <= n; j += 2)
         differs |= pairAt (values + j) != first;
     bool same = (differs[0] | differs[1]) == 0;
-    for (; j < n; ++j)
+    if (j < n)
         same &= values[j] == values[0];
     return same;
+}
+
+// Whether any of values[0..n) is above 0, two at a time.
+inline bool anyAboveZero (const double* values, int n) noexcept
+{
+    L2 above {};
+    int j = 0;
+#pragma GCC unroll 8
+    for (; j + 2 <= n; j += 2)
+        above |= pairAt (values + j) > D2 {};
+    bool any = (above[0] | above[1]) != 0;
+    if (j < n)
+        any |= values[j] > 0.0;
+    return any;
 }
 
 // One shelf of both sides over a run, sample j on the design setShelves makes for values[j]:
@@ -436,8 +451,21 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
         }
     }
 
-    // Pan: the side away from it is scaled, the other multiplied by 1 (exact), two samples at a
-    // time without branches.
+    // Pan: the side away from it is scaled. A pan that holds over the run scales each side by
+    // one factor, and a factor of 1 (either side in the middle) changes nothing, so that side
+    // is left; a moving pan two samples at a time without branches (times 1 is exact).
+    if (holdsOverRun (in.pan, n))
+    {
+        const double pan = in.pan[0], away = 1.0 - std::abs (pan);
+        const double toLeft = pan > 0.0 ? away : 1.0, toRight = pan > 0.0 ? 1.0 : away;
+        if (toLeft != 1.0)
+            for (int j = 0; j < n; ++j)
+                l[(size_t) j] *= toLeft;
+        if (toRight != 1.0)
+            for (int j = 0; j < n; ++j)
+                r[(size_t) j] *= toRight;
+        return;
+    }
     const D2 one { 1.0, 1.0 }, zero {};
     int j = 0;
     for (; j + 2 <= n; j += 2)
@@ -480,8 +508,7 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
         for (int j = 0; j < n; ++j)
             scale[j] = in.level[j] * 0.8 * in.level[j];
     // A sample without FM has an offset of exactly 0 from the main voice's run.
-    for (int j = 0; j < n; ++j)
-        anyOffset |= in.fmAmount[j] > 0.0;
+    anyOffset = anyAboveZero (in.fmAmount, n);
     if (anyOffset)
         for (int j = 0; j < n; ++j)
         {

@@ -235,6 +235,9 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
                 setReal (p, oscParam (osc, kUniVoices), 4.0f);
             }
             setReal (p, oscParam (1, kOscFm), 0.3f);
+            // Panned either way: a pan that holds scales one side by one factor over a run.
+            setReal (p, oscParam (0, kOscPan), -0.4f);
+            setReal (p, oscParam (1, kOscPan), 0.6f);
             setReal (p, Param::FILCUT, 2500.0f);
             setReal (p, Param::FILRES, 4.0f);
             setReal (p, Param::FILOD, 1.5f);
