@@ -228,6 +228,8 @@ void ZorVoice::beginBlock() noexcept
         take (bp.osc, osc);
         take (bp.phase, phase);
         take (bp.modEnvAmount, modEnvAmount);
+        for (int i = 0; i < kNumOscillators; ++i)
+            oscOn[(size_t) i] = switchOn (bp.osc[(size_t) i][kOscActive]);
     }
     matrixIdle = ! processor.modMatrix.anyRouted();
     exact = processor.exactRendering.load (std::memory_order_relaxed);
@@ -503,7 +505,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
 
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+        if (! oscOn[(size_t) i])
             continue;
 
         auto& o = oscs[(size_t) i];

@@ -372,6 +372,8 @@ private:
     static constexpr unsigned kAllEnvelopes = (1u << 6) - 1;
 
     BlockParams bp;
+    // Oscillator i's switch in this block's parameters (taken with them).
+    std::array<bool, kNumOscillators> oscOn {};
     Steady steady;
     HeldRun heldRun;
     Targets targets;

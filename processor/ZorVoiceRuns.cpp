@@ -191,7 +191,7 @@ void ZorVoice::listRamps() noexcept
         auto& t = targets.osc[(size_t) i];
         add (kRampEqLow + i, o.eqLow, &t.eqLow, nullptr);
         add (kRampEqHigh + i, o.eqHigh, &t.eqHigh, nullptr);
-        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+        if (! oscOn[(size_t) i])
             continue;
         add (kRampLevel + i, o.level, &t.level, nullptr);
         add (kRampFmRate + i, pool (kFmRateDest + 2 * i), nullptr, &t.fmRate);
@@ -581,7 +581,7 @@ void ZorVoice::finishRun (Sample* left, Sample* right) noexcept
     for (int i = 0; i < kNumOscillators; ++i)
     {
         auto& o = oscs[(size_t) i];
-        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+        if (! oscOn[(size_t) i])
         {
             shelveRun (o, i, nullptr, nullptr, n);
             continue;

@@ -42,7 +42,7 @@ bool ZorVoice::settleSteady() noexcept
         const auto& t = targets.osc[(size_t) i];
         if (! (rests (o.eqLow, t.eqLow) && rests (o.eqHigh, t.eqHigh) && o.shelvedLow == t.eqLow && o.shelvedHigh == t.eqHigh))
             return false;
-        if (! switchOn (bp.osc[(size_t) i][kOscActive]))
+        if (! oscOn[(size_t) i])
             continue;
         if (t.detune > 0.0 || ! rests (o.level, t.level) || ! rests (pool (kFmRateDest + 2 * i), (float) t.fmRate)
             || ! rests (pool (kOscPanDest + i), (float) t.pan))
