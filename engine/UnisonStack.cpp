@@ -1,5 +1,7 @@
 #include "engine/UnisonStack.h"
 
+#include "engine/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -13,8 +15,7 @@ namespace baseline
 
 // The same source built for AVX2 (four lanes in one register instead of two). Without FMA, so
 // that no multiply and add are fused: the results equal the baseline version's.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
-#define QUENRITH_WIDE_UNISON 1
+#ifdef QUENRITH_AVX2_KERNELS
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define QUENRITH_UNISON_KERNEL_AVX2 1
@@ -28,17 +29,6 @@ namespace avx2
 
 namespace
 {
-// Whether the AVX2 builds can run here.
-bool wideAvailable() noexcept
-{
-#ifdef QUENRITH_WIDE_UNISON
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-
 template <typename K>
 K pick (K wide, K baseline) noexcept
 {
@@ -55,8 +45,8 @@ RunKernel baselineRunKernel() noexcept { return &baseline::kernelRun; }
 
 Kernel wideKernel() noexcept
 {
-#ifdef QUENRITH_WIDE_UNISON
-    if (wideAvailable())
+#ifdef QUENRITH_AVX2_KERNELS
+    if (quenrith::hasAvx2Kernels())
         return &avx2::kernel;
 #endif
     return nullptr;
@@ -64,8 +54,8 @@ Kernel wideKernel() noexcept
 
 RunKernel wideRunKernel() noexcept
 {
-#ifdef QUENRITH_WIDE_UNISON
-    if (wideAvailable())
+#ifdef QUENRITH_AVX2_KERNELS
+    if (quenrith::hasAvx2Kernels())
         return &avx2::kernelRun;
 #endif
     return nullptr;
