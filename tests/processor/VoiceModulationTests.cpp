@@ -196,6 +196,37 @@ void expectSameRender (const juce::AudioBuffer<float>& exact, const juce::AudioB
     ASSERT_GT (signal, 1.0) << name;
     EXPECT_LE (10.0 * std::log10 (diff / signal + 1e-40), -120.0) << name;
 }
+
+// `play` renders once by the exact path and once by the faster forms, each on a fresh rig;
+// the two renders are compared.
+template <typename Play>
+void expectFasterFormsFollow (const char* name, Play play)
+{
+    juce::AudioBuffer<float> out[2];
+    for (const bool exact : { true, false })
+    {
+        Rig rig;
+        rig.processor.exactRendering = exact;
+        out[exact ? 0 : 1] = play (rig);
+    }
+    expectSameRender (out[0], out[1], name);
+}
+
+// Stereo parts one after another.
+juce::AudioBuffer<float> joined (const std::vector<juce::AudioBuffer<float>>& parts)
+{
+    int length = 0;
+    for (const auto& part : parts)
+        length += part.getNumSamples();
+    juce::AudioBuffer<float> out (2, length);
+    for (int ch = 0, at = 0; ch < 2; ++ch, at = 0)
+        for (const auto& part : parts)
+        {
+            out.copyFrom (ch, at, part, ch, 0, part.getNumSamples());
+            at += part.getNumSamples();
+        }
+    return out;
+}
 } // namespace
 
 // The faster forms (targets recomputed only where a slot writes, runs of 16 samples with
@@ -221,13 +252,9 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
     };
 
     for (const auto& c : cases)
-    {
-        juce::AudioBuffer<float> out[2];
-        for (const bool exact : { true, false })
+        expectFasterFormsFollow (c.name, [&c] (Rig& rig)
         {
-            Rig rig;
             auto& p = rig.processor;
-            p.exactRendering = exact;
             for (int osc : { 0, 1 })
             {
                 setReal (p, oscParam (osc, kOscActive), 1.0f);
@@ -253,16 +280,8 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
             for (int s = 0; s < (int) c.later.size(); ++s)
                 route (p, 4 + s, c.later[(size_t) s].source, c.later[(size_t) s].destination, c.later[(size_t) s].amount);
             const auto rest = rig.play ({}, 0.15);
-            out[exact ? 0 : 1].setSize (2, audio.getNumSamples() + rest.getNumSamples());
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                out[exact ? 0 : 1].copyFrom (ch, 0, audio, ch, 0, audio.getNumSamples());
-                out[exact ? 0 : 1].copyFrom (ch, audio.getNumSamples(), rest, ch, 0, rest.getNumSamples());
-            }
-        }
-
-        expectSameRender (out[0], out[1], c.name);
-    }
+            return joined ({ audio, rest });
+        });
 }
 
 // Unrouted, the faster forms take the steady path: envelopes still moving run the oscillators and
@@ -290,13 +309,9 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathUnrouted)
     };
 
     for (const auto& c : cases)
-    {
-        juce::AudioBuffer<float> out[2];
-        for (const bool exact : { true, false })
+        expectFasterFormsFollow (c.name, [&c] (Rig& rig)
         {
-            Rig rig;
             auto& p = rig.processor;
-            p.exactRendering = exact;
             setReal (p, oscParam (0, kOscActive), 1.0f);
             setReal (p, Param::FILCUT, 3000.0f);
             setReal (p, Param::FILRES, 4.0f);
@@ -316,16 +331,6 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathUnrouted)
                 c.back (p);
             parts[2] = rig.play ({}, 0.2);
 
-            auto& o = out[exact ? 0 : 1];
-            o.setSize (2, parts[0].getNumSamples() + parts[1].getNumSamples() + parts[2].getNumSamples());
-            for (int ch = 0, at = 0; ch < 2; ++ch, at = 0)
-                for (const auto& part : parts)
-                {
-                    o.copyFrom (ch, at, part, ch, 0, part.getNumSamples());
-                    at += part.getNumSamples();
-                }
-        }
-
-        expectSameRender (out[0], out[1], c.name);
-    }
+            return joined ({ parts[0], parts[1], parts[2] });
+        });
 }
