@@ -223,7 +223,7 @@ private:
     };
     // Samples per held chunk: each chunk costs every voice a set-up (settings, the sample read's
     // start, the ladder lanes' loads), so longer chunks cost less; renderVoices keeps 32 voices'
-    // chunks on the stack (64 KB).
+    // chunks (64 KB) in the synthesiser's scratch.
     static constexpr int kHeldChunk = 128;
     // The block kept the last block's targets (beginBlock): the samples at its start that the
     // per-sample path would have rendered before settling, rendered alone if the steady path
