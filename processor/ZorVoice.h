@@ -188,6 +188,7 @@ private:
     {
         double increment[kRunLength], out[kRunLength], offset[kRunLength];
         const double* table[kRunLength];
+        bool detuneHolds = false; // the oscillator's detune is the same over the whole run
     };
     // The unison stack of a basic shape over the run, mixed with the main voice into l and r.
     void shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int n, double* l, double* r) noexcept;

@@ -382,7 +382,8 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     // Whether the stack stays on (or off) over the run: a detune that holds keeps it; a moving
     // one is asked sample by sample.
     const bool stackOn = in.detune[0] > 0.0;
-    bool sameStack = holdsOverRun (in.detune, n);
+    const bool detuneHolds = holdsOverRun (in.detune, n);
+    bool sameStack = detuneHolds;
     if (! sameStack)
     {
         sameStack = true;
@@ -395,6 +396,7 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     // sources read the pitch table directly, and the cache is left as updatePitch would leave it.
     const bool pitchHolds = holdsOverRun (in.semis, n) && holdsOverRun (in.fine, n) && holdsOverRun (run.key.data(), n);
     ShapeInputs s;
+    s.detuneHolds = detuneHolds;
     updatePitch (i, osc, run.key[0], in.semis[0], in.fine[0]);
     double increment = o.state.increment;
     if (pitchHolds)
@@ -559,7 +561,7 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
             r[j] = mixed[1];
         }
     };
-    if (holdsOverRun (detune, n))
+    if (s.detuneHolds)
         mixRun (std::false_type {});
     else
         mixRun (std::true_type {});
