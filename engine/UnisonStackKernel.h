@@ -190,8 +190,7 @@ struct RunLanes
     static D read (const double* table, const D& u) noexcept
     {
         const __m128i i = _mm_and_si128 (_mm256_cvttpd_epi32 ((__m256d) u), _mm_set1_epi32 (kTableLength - 1));
-        return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_extract_epi32 (i, 1)],
-                   table[(unsigned) _mm_extract_epi32 (i, 2)], table[(unsigned) _mm_extract_epi32 (i, 3)] };
+        return (D) _mm256_i32gather_pd (table, i, 8);
     }
     static bool any (const M& x) noexcept { return ! _mm256_testz_si256 ((__m256i) x, (__m256i) x); }
     // (lane 0 + lane 2) * scale to even, (lane 1 + lane 3) * scale to odd.
