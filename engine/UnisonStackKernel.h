@@ -12,6 +12,17 @@ static inline int clampedCount (const Voices& voices) noexcept
     return voices.count < 0 ? 0 : (voices.count > kMaxVoices ? kMaxVoices : voices.count);
 }
 
+// Four table values at masked indices: one gather with AVX2, lane by lane otherwise.
+// (Written to a reference: a 32-byte vector returned by value warns of the ABI in the baseline build.)
+static inline void readFour (const double* table, const KernelI4& index, KernelD4& v) noexcept
+{
+#if defined(QUENRITH_UNISON_KERNEL_AVX2)
+    v = (KernelD4) _mm256_i32gather_pd (table, (__m128i) index, 8);
+#else
+    v = KernelD4 { table[index[0]], table[index[1]], table[index[2]], table[index[3]] };
+#endif
+}
+
 // One wrap each way, as every phase gets; a phase still outside is folded (the voice's
 // TableRead::wrapPhase).
 static inline double scalarFold (double p) noexcept
@@ -111,7 +122,8 @@ static Sums runKernel (const Voices& voices, const Step& step) noexcept
             if constexpr (mode == Index::kCapped)
                 u = length < u ? length : u;
             const I4 index = __builtin_convertvector (u, I4) & (kTableLength - 1);
-            const D4 v { table[index[0]], table[index[1]], table[index[2]], table[index[3]] };
+            D4 v;
+            readFour (table, index, v);
             sum += (lane64 + 4 * r) < n ? v : zero;
         }
     }
