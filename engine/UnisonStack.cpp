@@ -2,6 +2,9 @@
 
 #include "engine/CpuFeatures.h"
 
+#include <cstdio>
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -23,21 +26,49 @@ namespace avx2
 {
 #include "engine/UnisonStackKernel.h"
 } // namespace avx2
+// Once more with the table reads as hardware gathers: faster where gathers run at full speed,
+// slower where a microcode mitigation slows them down, hence a build of its own.
+#define QUENRITH_UNISON_KERNEL_GATHER 1
+namespace avx2gather
+{
+#include "engine/UnisonStackKernel.h"
+} // namespace avx2gather
+#undef QUENRITH_UNISON_KERNEL_GATHER
 #undef QUENRITH_UNISON_KERNEL_AVX2
 #pragma GCC pop_options
 #endif
 
 namespace
 {
-template <typename K>
-K pick (K wide, K baseline) noexcept
+// Whether hardware gathers run at full speed: not where Linux reports the microcode mitigation of
+// gather data sampling, which makes each gather several times slower. (Elsewhere, and where
+// the report cannot be read, they are taken as fast.)
+bool gathersRunFast() noexcept
 {
+#ifdef __linux__
+    if (auto* f = std::fopen ("/sys/devices/system/cpu/vulnerabilities/gather_data_sampling", "r"))
+    {
+        char line[128] {};
+        const bool read = std::fgets (line, sizeof (line), f) != nullptr;
+        std::fclose (f);
+        return ! (read && std::strstr (line, "Mitigation") != nullptr);
+    }
+#endif
+    return true;
+}
+
+template <typename K>
+K pick (K gather, K wide, K baseline) noexcept
+{
+    if (gather != nullptr && gathersRunFast())
+        return gather;
     return wide != nullptr ? wide : baseline;
 }
 
 // Chosen at start-up, not on the audio thread's first call (a function-local static's guard).
-const Kernel chosen = pick (wideKernel(), baselineKernel());
-const RunKernel chosenRun = pick (wideRunKernel(), baselineRunKernel());
+// Every build gives the same results; only the speed differs.
+const Kernel chosen = pick (gatherKernel(), wideKernel(), baselineKernel());
+const RunKernel chosenRun = pick (gatherRunKernel(), wideRunKernel(), baselineRunKernel());
 } // namespace
 
 Kernel baselineKernel() noexcept { return &baseline::kernel; }
@@ -57,6 +88,24 @@ RunKernel wideRunKernel() noexcept
 #ifdef QUENRITH_AVX2_KERNELS
     if (quenrith::hasAvx2Kernels())
         return &avx2::kernelRun;
+#endif
+    return nullptr;
+}
+
+Kernel gatherKernel() noexcept
+{
+#ifdef QUENRITH_AVX2_KERNELS
+    if (quenrith::hasAvx2Kernels())
+        return &avx2gather::kernel;
+#endif
+    return nullptr;
+}
+
+RunKernel gatherRunKernel() noexcept
+{
+#ifdef QUENRITH_AVX2_KERNELS
+    if (quenrith::hasAvx2Kernels())
+        return &avx2gather::kernelRun;
 #endif
     return nullptr;
 }

@@ -69,13 +69,16 @@ struct Run
 
 void advanceAndReadRun (const Voices& voices, const Run& run, int n, double* even, double* odd) noexcept;
 
-// The versions behind advanceAndRead and advanceAndReadRun, for tests: the baseline ones, and the
-// AVX2 ones (null where the processor lacks AVX2 or the compiler cannot build it).
+// The versions behind advanceAndRead and advanceAndReadRun, for tests: the baseline ones, the
+// AVX2 ones and the AVX2 ones reading with hardware gathers (those two null where the processor
+// lacks AVX2 or the compiler cannot build it).
 using Kernel = Sums (*) (const Voices&, const Step&) noexcept;
 Kernel baselineKernel() noexcept;
 Kernel wideKernel() noexcept;
+Kernel gatherKernel() noexcept;
 
 using RunKernel = void (*) (const Voices&, const Run&, int, double*, double*) noexcept;
 RunKernel baselineRunKernel() noexcept;
 RunKernel wideRunKernel() noexcept;
+RunKernel gatherRunKernel() noexcept;
 } // namespace UnisonStack

@@ -12,11 +12,11 @@ static inline int clampedCount (const Voices& voices) noexcept
     return voices.count < 0 ? 0 : (voices.count > kMaxVoices ? kMaxVoices : voices.count);
 }
 
-// Four table values at masked indices: one gather with AVX2, lane by lane otherwise.
+// Four table values at masked indices: one gather in the gathering build, lane by lane otherwise.
 // (Written to a reference: a 32-byte vector returned by value warns of the ABI in the baseline build.)
 static inline void readFour (const double* table, const KernelI4& index, KernelD4& v) noexcept
 {
-#if defined(QUENRITH_UNISON_KERNEL_AVX2)
+#if defined(QUENRITH_UNISON_KERNEL_GATHER)
     v = (KernelD4) _mm256_i32gather_pd (table, (__m128i) index, 8);
 #else
     v = KernelD4 { table[index[0]], table[index[1]], table[index[2]], table[index[3]] };
@@ -202,7 +202,12 @@ struct RunLanes
     static D read (const double* table, const D& u) noexcept
     {
         const __m128i i = _mm_and_si128 (_mm256_cvttpd_epi32 ((__m256d) u), _mm_set1_epi32 (kTableLength - 1));
+#if defined(QUENRITH_UNISON_KERNEL_GATHER)
         return (D) _mm256_i32gather_pd (table, i, 8);
+#else
+        return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_extract_epi32 (i, 1)],
+                   table[(unsigned) _mm_extract_epi32 (i, 2)], table[(unsigned) _mm_extract_epi32 (i, 3)] };
+#endif
     }
     static bool any (const M& x) noexcept { return ! _mm256_testz_si256 ((__m256i) x, (__m256i) x); }
     // (lane 0 + lane 2) * scale to even, (lane 1 + lane 3) * scale to odd.

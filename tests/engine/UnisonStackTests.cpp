@@ -1,7 +1,7 @@
-// The vector unison stack against the voice's exact per-sample arithmetic: both kernel versions
-// (baseline and AVX2 where the processor has it) must leave bit-identical phases and sums equal
-// within rounding, the run form of each exactly what its per-sample form leaves, and the
-// oscillator's wiring must read what cycleDetune reads.
+// The vector unison stack against the voice's exact per-sample arithmetic: every kernel version
+// (baseline, and AVX2 with and without gathers where the processor has it) must leave
+// bit-identical phases and sums equal within rounding, the run form of each exactly what its
+// per-sample form leaves, and the oscillator's wiring must read what cycleDetune reads.
 #include <gtest/gtest.h>
 
 #include "engine/TableRead.h"
@@ -46,8 +46,9 @@ UnisonStack::Sums reference (float* phases, const double* ratioMinusOne, int cou
 std::vector<UnisonStack::Kernel> kernels()
 {
     std::vector<UnisonStack::Kernel> all { UnisonStack::baselineKernel() };
-    if (auto* wide = UnisonStack::wideKernel())
-        all.push_back (wide);
+    for (auto* wide : { UnisonStack::wideKernel(), UnisonStack::gatherKernel() })
+        if (wide != nullptr)
+            all.push_back (wide);
     return all;
 }
 
@@ -59,6 +60,8 @@ std::vector<std::pair<UnisonStack::RunKernel, UnisonStack::Kernel>> runKernels()
     };
     if (auto* wide = UnisonStack::wideRunKernel())
         all.push_back ({ wide, UnisonStack::wideKernel() });
+    if (auto* gather = UnisonStack::gatherRunKernel())
+        all.push_back ({ gather, UnisonStack::gatherKernel() });
     return all;
 }
 
