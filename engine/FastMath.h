@@ -31,9 +31,13 @@ inline V tanh (V x) noexcept
                              0.0096181291076284772, 0.0013333558146428443, 1.5403530393381609e-4,
                              1.5252733804059841e-5, 1.3215486790144309e-6, 1.0178086009239699e-7,
                              7.0549116208011233e-9, 4.4455382718708114e-10 };
-    V p = f * c[11] + c[10];
-    for (int k = 9; k >= 0; --k)
-        p = p * f + c[k];
+    // In Estrin's order rather than Horner's: the same terms in four dependent steps instead of
+    // eleven, since in a driven ladder this sits on the sample-to-sample path.
+    const V f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
+    const V q0 = c[1] * f + c[0], q1 = c[3] * f + c[2], q2 = c[5] * f + c[4];
+    const V q3 = c[7] * f + c[6], q4 = c[9] * f + c[8], q5 = c[11] * f + c[10];
+    const V r0 = q1 * f2 + q0, r1 = q3 * f2 + q2, r2 = q5 * f2 + q4;
+    const V p = (r1 * f4 + r0) + r2 * f8;
 
     // 2^n: n + 1023 in the exponent field (|n| <= 58 here).
     Bits shiftedBits, roundBits;
