@@ -233,7 +233,8 @@ juce::AudioBuffer<float> joined (const std::vector<juce::AudioBuffer<float>>& pa
 // stepped filter designs) render what the exact path renders, whatever the slots name: the
 // destinations every oscillator reads, a slot naming a destination without a source (a pass
 // zeroes it), a routing changed while the notes sound, sources that hold for a block (velocity,
-// mod wheel) beside a moving one, and an FM depth that falls to 0 and back within a run.
+// mod wheel) beside a moving one, an FM depth that falls to 0 and back within a run, and voices
+// that end within a block.
 TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
 {
     struct Slot { int source, destination; float amount; };
@@ -280,7 +281,13 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
             for (int s = 0; s < (int) c.later.size(); ++s)
                 route (p, 4 + s, c.later[(size_t) s].source, c.later[(size_t) s].destination, c.later[(size_t) s].amount);
             const auto rest = rig.play ({}, 0.15);
-            return joined ({ audio, rest });
+            // Released with a short release, the voices end within a block while still well up.
+            setReal (p, Param::ADSRRelease, 2.3f);
+            juce::MidiBuffer offs;
+            for (const auto& [key, at] : { std::pair { 48, 0.011 }, std::pair { 64, 0.023 }, std::pair { 71, 0.037 } })
+                offs.addEvent (juce::MidiMessage::noteOff (1, key), samples (at));
+            const auto ending = rig.play (offs, 0.06);
+            return joined ({ audio, rest, ending });
         });
 }
 
