@@ -57,10 +57,12 @@ bool gathersRunFast() noexcept
     return true;
 }
 
+const bool gathersFast = gathersRunFast();
+
 template <typename K>
 K pick (K gather, K wide, K baseline) noexcept
 {
-    if (gather != nullptr && gathersRunFast())
+    if (gather != nullptr && gathersFast)
         return gather;
     return wide != nullptr ? wide : baseline;
 }
