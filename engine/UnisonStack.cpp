@@ -76,41 +76,17 @@ const RunKernel chosenRun = pick (gatherRunKernel(), wideRunKernel(), baselineRu
 Kernel baselineKernel() noexcept { return &baseline::kernel; }
 RunKernel baselineRunKernel() noexcept { return &baseline::kernelRun; }
 
-Kernel wideKernel() noexcept
-{
+// An AVX2 build where the processor has AVX2 (and the compiler built it), else null.
 #ifdef QUENRITH_AVX2_KERNELS
-    if (quenrith::hasAvx2Kernels())
-        return &avx2::kernel;
+#define QUENRITH_WHERE_AVX2(kernel) (quenrith::hasAvx2Kernels() ? (kernel) : nullptr)
+#else
+#define QUENRITH_WHERE_AVX2(kernel) nullptr
 #endif
-    return nullptr;
-}
-
-RunKernel wideRunKernel() noexcept
-{
-#ifdef QUENRITH_AVX2_KERNELS
-    if (quenrith::hasAvx2Kernels())
-        return &avx2::kernelRun;
-#endif
-    return nullptr;
-}
-
-Kernel gatherKernel() noexcept
-{
-#ifdef QUENRITH_AVX2_KERNELS
-    if (quenrith::hasAvx2Kernels())
-        return &avx2gather::kernel;
-#endif
-    return nullptr;
-}
-
-RunKernel gatherRunKernel() noexcept
-{
-#ifdef QUENRITH_AVX2_KERNELS
-    if (quenrith::hasAvx2Kernels())
-        return &avx2gather::kernelRun;
-#endif
-    return nullptr;
-}
+Kernel wideKernel() noexcept { return QUENRITH_WHERE_AVX2 (&avx2::kernel); }
+RunKernel wideRunKernel() noexcept { return QUENRITH_WHERE_AVX2 (&avx2::kernelRun); }
+Kernel gatherKernel() noexcept { return QUENRITH_WHERE_AVX2 (&avx2gather::kernel); }
+RunKernel gatherRunKernel() noexcept { return QUENRITH_WHERE_AVX2 (&avx2gather::kernelRun); }
+#undef QUENRITH_WHERE_AVX2
 
 Sums advanceAndRead (const Voices& voices, const Step& step) noexcept
 {
