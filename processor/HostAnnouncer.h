@@ -2,6 +2,9 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 // Tells the host about values the plug-in changed itself: a setParameter write-back, a preset or
@@ -19,23 +22,25 @@
 // A VST3 host tears an instance down after deactivating it (releaseResources), on a thread of
 // its own while the framework's message thread may be delivering: from then until the next
 // prepareToPlay nothing is delivered, and what was asked meanwhile waits for that.
-class ZorvaneV2AudioProcessor::HostAnnouncer : private juce::AsyncUpdater
+//
+// The message thread's deliveries reach the announcer's state through a shared pointer, not the
+// instance: a host may free the instance on its own thread just as the message thread picks up
+// a delivery (the framework's AsyncUpdater would then call into freed memory). A late delivery
+// finds the state marked dead and touches nothing else.
+class ZorvaneV2AudioProcessor::HostAnnouncer
 {
 public:
     explicit HostAnnouncer (ZorvaneV2AudioProcessor& p)
-        : owner (p), inBlocks (p.wrapperType == juce::AudioProcessor::wrapperType_LV2) {}
-    ~HostAnnouncer() override { shutdown(); }
+        : state (std::make_shared<State> (p, p.wrapperType == juce::AudioProcessor::wrapperType_LV2)) {}
+    ~HostAnnouncer() { shutdown(); }
 
     // Nothing is delivered once this returns, and a delivery running on the message thread has
     // ended (hosts may free an instance on a thread of their own while the framework's message
     // thread delivers). Deliveries are short and wait for nothing, so neither does this for long.
     void shutdown()
     {
-        {
-            const std::lock_guard<std::mutex> sl (deliveryLock);
-            alive = false;
-        }
-        cancelPendingUpdate();
+        const std::lock_guard<std::mutex> sl (state->deliveryLock);
+        state->alive = false;
     }
 
     // The host stops or starts listening (releaseResources, prepareToPlay). Waits only for a
@@ -43,8 +48,8 @@ public:
     void setHostListening (bool listening)
     {
         {
-            const std::lock_guard<std::mutex> sl (deliveryLock);
-            hostListening = listening;
+            const std::lock_guard<std::mutex> sl (state->deliveryLock);
+            state->hostListening = listening;
         }
         if (listening)
             requested();
@@ -54,13 +59,13 @@ public:
     {
         if (index < 0 || index >= quenrith::kNumParameters)
             return;
-        pending[(size_t) index] = true;
+        state->pending[(size_t) index] = true;
         requested();
     }
 
     void announceAll()
     {
-        for (auto& p : pending)
+        for (auto& p : state->pending)
             p = true;
         requested();
     }
@@ -68,61 +73,76 @@ public:
     // Message thread (tests): what is pending now, whichever the format.
     void deliverNow()
     {
-        if (inBlocks)
-            handleAsyncUpdate();
-        else
-            handleUpdateNowIfNeeded();
+        const std::lock_guard<std::mutex> sl (state->deliveryLock);
+        state->deliverLocked();
     }
 
     // Audio thread, at the start of a block: an LV2 instance's pending values. Never waits: while
     // a delivery or the shutdown holds the lock, the values wait for the next block.
     void deliverInBlock() noexcept
     {
-        if (! inBlocks || ! anyPending.exchange (false))
+        if (! state->inBlocks || ! state->anyPending.exchange (false))
             return;
-        std::unique_lock<std::mutex> sl (deliveryLock, std::try_to_lock);
+        std::unique_lock<std::mutex> sl (state->deliveryLock, std::try_to_lock);
         if (! sl.owns_lock())
         {
-            anyPending = true;
+            state->anyPending = true;
             return;
         }
-        deliverLocked();
+        state->deliverLocked();
     }
 
 private:
+    struct State
+    {
+        State (ZorvaneV2AudioProcessor& p, bool blocks) : owner (p), inBlocks (blocks) {}
+
+        // Under deliveryLock. `owner` is used only while `alive`: shutdown clears it under the
+        // lock before the instance goes.
+        void deliverLocked()
+        {
+            if (! alive || ! hostListening)
+                return;
+            for (int i = 0; i < quenrith::kNumParameters; ++i)
+            {
+                if (! pending[(size_t) i].exchange (false))
+                    continue;
+                auto* param = owner.getParam (i);
+                param->beginChangeGesture();
+                param->sendValueChangedMessageToListeners (owner.normalisedValue (i));
+                param->endChangeGesture();
+            }
+        }
+
+        ZorvaneV2AudioProcessor& owner;
+        const bool inBlocks;
+        std::atomic<bool> anyPending { false }; // LV2: values wait for a block
+        std::atomic<bool> posted { false };     // otherwise: a delivery is on the message queue
+        std::array<std::atomic<bool>, quenrith::kNumParameters> pending {};
+        std::mutex deliveryLock;
+        bool alive = true, hostListening = true;
+    };
+
     void requested()
     {
-        if (inBlocks)
-            anyPending = true;
-        else
-            triggerAsyncUpdate();
-    }
-
-    void handleAsyncUpdate() override
-    {
-        const std::lock_guard<std::mutex> sl (deliveryLock);
-        deliverLocked();
-    }
-
-    void deliverLocked()
-    {
-        if (! alive || ! hostListening)
-            return;
-        for (int i = 0; i < quenrith::kNumParameters; ++i)
+        if (state->inBlocks)
         {
-            if (! pending[(size_t) i].exchange (false))
-                continue;
-            auto* param = owner.getParam (i);
-            param->beginChangeGesture();
-            param->sendValueChangedMessageToListeners (owner.normalisedValue (i));
-            param->endChangeGesture();
+            state->anyPending = true;
+            return;
         }
+        // One delivery on the queue at a time; it takes whatever is pending when it runs.
+        if (state->posted.exchange (true))
+            return;
+        auto shared = state;
+        const bool queued = juce::MessageManager::callAsync ([shared]
+        {
+            shared->posted = false;
+            const std::lock_guard<std::mutex> sl (shared->deliveryLock);
+            shared->deliverLocked();
+        });
+        if (! queued)
+            state->posted = false;
     }
 
-    ZorvaneV2AudioProcessor& owner;
-    const bool inBlocks;
-    std::atomic<bool> anyPending { false };
-    std::array<std::atomic<bool>, quenrith::kNumParameters> pending {};
-    std::mutex deliveryLock;
-    bool alive = true, hostListening = true;
+    std::shared_ptr<State> state;
 };
