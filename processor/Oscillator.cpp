@@ -115,7 +115,8 @@ void Oscillator::render (CWTOscState& state, double& left, double& right, bool a
     }
 }
 
-void Oscillator::processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear) noexcept
+bool Oscillator::processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear,
+                               bool mayLeaveRight) noexcept
 {
     // A band-limited basic shape without FM, the common case, runs as one loop.
     const int wave = basic.waveIndex.load (std::memory_order_relaxed);
@@ -126,7 +127,7 @@ void Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
         state.fmLastOffset = 0.0;
         basic.processBandLimitedBlock (state, left, n);
         std::copy (left, left + n, right);
-        return;
+        return false;
     }
 
     // So does a sample instrument without FM.
@@ -135,20 +136,16 @@ void Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
     {
         state.fmLastOffset = 0.0;
         if (sampler.isLoaded())
-        {
-            sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment, startPhase,
-                                  allowLinear, n);
-        }
-        else
-        {
-            std::fill (left, left + n, 0.0);
-            std::fill (right, right + n, 0.0);
-        }
-        return;
+            return sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment,
+                                         startPhase, allowLinear, n, mayLeaveRight);
+        std::fill (left, left + n, 0.0);
+        std::fill (right, right + n, 0.0);
+        return false;
     }
 
     for (int i = 0; i < n; ++i)
         process (state, left[i], right[i], allowLinear);
+    return false;
 }
 
 bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n) noexcept

@@ -29,7 +29,10 @@ public:
     void process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept;
 
     // process for n samples into left[0..n) and right[0..n), at a fixed increment and settings.
-    void processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear) noexcept;
+    // With `mayLeaveRight`, a sample instrument that reads the same on both sides writes only
+    // left and returns true (right[i] is then left[i]); otherwise both are written.
+    bool processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear,
+                       bool mayLeaveRight = false) noexcept;
 
     // process() over n samples of a basic shape (sine, triangle, saw, square) read from its tables
     // (not the plain ones), with a modulator that reads a table: sample j first takes level[j],

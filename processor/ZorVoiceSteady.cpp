@@ -86,18 +86,8 @@ bool ZorVoice::settleSteady() noexcept
 
 bool ZorVoice::readHeldOscillator (int i, double* left, double* right, int n, bool mayLeaveRight) noexcept
 {
-    auto& o = oscs[(size_t) i];
     auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
-    // A sample instrument without FM, as Oscillator::processBlock plays it, may read one side only.
-    if (mayLeaveRight && osc.isActive() && ! (osc.getFmAmount() > 0.0) && osc.getSourceType() == Oscillator::kSample
-        && osc.sampler.isLoaded())
-    {
-        o.state.fmLastOffset = 0.0;
-        return osc.sampler.processBlock (left, right, o.state.samplePos.data(), o.state.sampleZone, o.state.increment,
-                                         osc.startPhase, steady.allowLinear, n, true);
-    }
-    osc.processBlock (o.state, left, right, n, steady.allowLinear);
-    return false;
+    return osc.processBlock (oscs[(size_t) i].state, left, right, n, steady.allowLinear, mayLeaveRight);
 }
 
 bool ZorVoice::fillHeldChunk (double* left, double* right, int n, bool mayLeaveRight) noexcept
