@@ -108,6 +108,8 @@ public:
         std::array<Routed, kNumSlots> routed {};
     };
 
+    static bool validDestination (int d) noexcept { return d >= 1 && d <= kNumDestinations; }
+
     // A slot that feeds its destination: a source of 1..12 and a destination of 1..400.
     static bool isRouted (const Slot& s) noexcept { return validDestination (s.destination) && s.source >= 1 && s.source <= 12; }
 
@@ -172,6 +174,9 @@ public:
     // Changes whenever a pass takes a new routing (and clears the destinations).
     std::uint64_t routingTaken() const noexcept { return seenVersion; }
 
+    // Whether a routing was handed over that no pass has taken yet (without taking it).
+    bool routingPending() const noexcept { return published.get()->version != seenVersion; }
+
     // Accumulated modulation of destination id d; ids outside 1..400 carry none.
     double dest (int d) const noexcept { return validDestination (d) ? V[(size_t) (kDestinationBase + d)] : 0.0; }
 
@@ -209,8 +214,6 @@ private:
         Pass pass = passFor (Routing {});
         std::uint64_t version = 0;
     };
-
-    static bool validDestination (int d) noexcept { return d >= 1 && d <= kNumDestinations; }
 
     // The routing handed over last; a new one clears the destination values first.
     const Published& current() noexcept

@@ -4,7 +4,9 @@
 #include "engine/TableRead.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
+#include "processor/ZorVoiceInline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -289,39 +291,56 @@ void ZorVoice::beginBlock() noexcept
     findMovingTargets();
 }
 
-inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
+ZorVoice::FieldReads ZorVoice::readsOf (int i, int field) noexcept
 {
-    const auto& p = bp.osc[(size_t) i];
-    auto& t = targets.osc[(size_t) i];
+    if (isOwnField (i))
+    {
+        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
+        return field >= 0 && field < kGlobalFields ? FieldReads { 1, { dest[field], 0, 0 } } : FieldReads {};
+    }
     switch (field)
     {
-        case kFieldDetune:    t.detune = modlaw::unipolar (p[kOscDet], m (kDetuneDest + i)); break;
-        case kFieldLevel:     t.level = (float) modlaw::unipolar (modlaw::unipolar (p[kOscVol], m (kOscVolDest + i)), m (kAllVol)); break;
-        case kFieldFmAmount:  t.fmAmount = modlaw::unipolar (p[kOscFm], m (kFmAmountDest + 2 * i)); break;
-        case kFieldFmRate:    t.fmRate = modlaw::unipolar (p[kOscFmRate], m (kFmRateDest + 2 * i)); break;
-        case kFieldSemis:
-            t.semis = (double) wholeValue (p[kOscSemi]) + 36.0 * m (kOscPitchDest + 3 * i) + 12.0
-                      - 12.0 * (1.0 - m (kOscSemiDest + 3 * i)) * (1.0 - m (kAllPitch));
-            break;
-        case kFieldFine:      t.fine = p[kOscFine] + m (kOscFineDest + 3 * i); break;
-        case kFieldPan:       t.pan = modlaw::bipolar (modlaw::bipolar (p[kOscPan], m (kAllPan)), m (kOscPanDest + i)); break;
-        case kFieldEqLow:     t.eqLow = (float) modlaw::unipolar (p[kOscLowEq], m (kEqLowDest + 2 * i)); break;
-        case kFieldEqHigh:    t.eqHigh = (float) modlaw::unipolar (p[kOscHiEq], m (kEqHighDest + 2 * i)); break;
-        default: break;
+        case kFieldDetune:   return { 1, { kDetuneDest + i, 0, 0 } };
+        case kFieldLevel:    return { 2, { kOscVolDest + i, kAllVol, 0 } };
+        case kFieldFmAmount: return { 1, { kFmAmountDest + 2 * i, 0, 0 } };
+        case kFieldFmRate:   return { 1, { kFmRateDest + 2 * i, 0, 0 } };
+        case kFieldSemis:    return { 3, { kOscPitchDest + 3 * i, kOscSemiDest + 3 * i, kAllPitch } };
+        case kFieldFine:     return { 1, { kOscFineDest + 3 * i, 0, 0 } };
+        case kFieldPan:      return { 2, { kAllPan, kOscPanDest + i, 0 } };
+        case kFieldEqLow:    return { 1, { kEqLowDest + 2 * i, 0, 0 } };
+        case kFieldEqHigh:   return { 1, { kEqHighDest + 2 * i, 0, 0 } };
+        default:             return {};
     }
+}
+
+void ZorVoice::setField (int i, int field, double value) noexcept
+{
+    if (auto* wide = wideField (i, field))
+        *wide = value;
+    else if (auto* single = singleField (i, field))
+        *single = (float) value;
+}
+
+double ZorVoice::fieldTarget (int i, int field) noexcept
+{
+    if (const auto* wide = wideField (i, field))
+        return *wide;
+    const auto* single = singleField (i, field);
+    return single != nullptr ? (double) *single : 0.0;
+}
+
+inline __attribute__ ((always_inline)) void ZorVoice::computeOscTarget (int i, int field) noexcept
+{
+    const auto reads = readsOf (i, field);
+    double values[3] {};
+    for (int k = 0; k < reads.count; ++k)
+        values[k] = m (reads.d[k]);
+    setField (i, field, fieldValue (i, field, values));
 }
 
 inline __attribute__ ((always_inline)) void ZorVoice::computeGlobalTarget (int field) noexcept
 {
-    switch (field)
-    {
-        case kFieldCutoff:     targets.cutoff = modlaw::unipolar (bp.cutoffNorm, m (kCutoffDest)); break;
-        case kFieldResonance:  targets.resonance = modlaw::unipolar (bp.resonanceNorm, m (kResonanceDest)); break;
-        case kFieldDrive:      targets.drive = modlaw::unipolar (bp.driveNorm, m (kDriveDest)); break;
-        case kFieldMasterPan:  targets.masterPan = modlaw::bipolar (bp.mainPan, m (kPanDest)); break;
-        case kFieldMasterGain: targets.masterGain = modlaw::unipolar (bp.mainAmp, m (kGainDest)); break;
-        default: break;
-    }
+    computeOscTarget (kNumOscillators, field);
 }
 
 void ZorVoice::computeEqTargets() noexcept
@@ -378,16 +397,6 @@ void ZorVoice::setMatrixSources (int blockIndex, double filterEnv, double amp, c
     mm.setSource (ModulationMatrix::kAmpEnv, amp);
     for (int k = 0; k < 4; ++k)
         mm.setSource (ModulationMatrix::kModEnv1 + k, modEnv[k]);
-}
-
-inline void ZorVoice::setMovingSources (int blockIndex) noexcept
-{
-    // The LFOs and the arpeggiator's velocity: per-sample values of the block.
-    auto& mm = processor.modMatrix;
-    auto at = [blockIndex] (const std::vector<double>& v) { return (size_t) blockIndex < v.size() ? v[(size_t) blockIndex] : 0.0; };
-    mm.setSource (ModulationMatrix::kLfo1, -at (processor.lfo1Values));
-    mm.setSource (ModulationMatrix::kLfo2, -at (processor.lfo2Values));
-    mm.setSource (ModulationMatrix::kArpVelocity, at (processor.arpVelocityValues));
 }
 
 template <bool Gather>
@@ -703,6 +712,15 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
         {
             if (run.n == 0)
                 run.start = index;
+            if (frontRunApplies())
+            {
+                const int count = std::min (kRunLength - run.n, end - index);
+                frontRun (index, count);
+                index += count - 1;
+                if (run.n == kRunLength || index + 1 == end)
+                    finishRun (left, right);
+                continue;
+            }
             double l = 0.0, r = 0.0;
             const bool goesOn = renderSample<true> (index, l, r);
             if (run.n == kRunLength || ! goesOn || index + 1 == end)

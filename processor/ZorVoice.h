@@ -181,6 +181,12 @@ private:
     };
     template <typename Sample>
     void finishRun (Sample* left, Sample* right) noexcept;
+    // The front end of `count` samples from blockIndex at once, appended to the run: the same
+    // as renderSample<true> for each, where frontRunApplies (which it checks at a run's start).
+    bool frontRunApplies() noexcept;
+    void frontRun (int blockIndex, int count) noexcept;
+    template <int field>
+    void fieldOverRun (int osc, const double* const* in, double* out, int count) const noexcept;
     // Oscillator i's main voice, stack and pan over the run's n samples, into run.l and run.r.
     void oscillatorRun (int i, int n) noexcept;
     // A basic shape's run: each sample's increment and what its main voice left for the stack.
@@ -329,6 +335,24 @@ private:
     void computeTargets() noexcept;
     void computeOscTarget (int osc, int field) noexcept;
     void computeGlobalTarget (int field) noexcept;
+    // A field of the voice's own (cutoff ... master gain) is named with an oscillator number
+    // outside 0..kNumOscillators - 1.
+    static bool isOwnField (int osc) noexcept { return osc < 0 || osc >= kNumOscillators; }
+    // The destinations a field reads, and its value from their modulation m[0..count): the one
+    // formula for the sample by sample and the run forms.
+    struct FieldReads
+    {
+        int count = 0;
+        int d[3] {};
+    };
+    static FieldReads readsOf (int osc, int field) noexcept;
+    double fieldValue (int osc, int field, const double* m) const noexcept;
+    // The field's place in `targets` (one of the two is null); the level and the equaliser values
+    // are single precision.
+    double* wideField (int osc, int field) noexcept;
+    float* singleField (int osc, int field) noexcept;
+    void setField (int osc, int field, double value) noexcept;
+    double fieldTarget (int osc, int field) noexcept;
     // Whether a pass of the matrix can give one of the destinations the field reads another value
     // than the block's first pass did.
     bool fieldMoves (int osc, int field) noexcept;

@@ -125,25 +125,11 @@ void shelvePair (Biquad& left, Biquad& right, double* l, double* r, int n) noexc
 bool ZorVoice::fieldMoves (int i, int field) noexcept
 {
     auto& mm = processor.modMatrix;
-    auto moves = [&mm, this] (int d) { return mm.movesWithin (d, varyingSources); };
-    if (i < 0)
-    {
-        static constexpr int dest[kGlobalFields] = { kCutoffDest, kResonanceDest, kDriveDest, kPanDest, kGainDest };
-        return moves (dest[field]);
-    }
-    switch (field)
-    {
-        case kFieldDetune:   return moves (kDetuneDest + i);
-        case kFieldLevel:    return moves (kOscVolDest + i) || moves (kAllVol);
-        case kFieldFmAmount: return moves (kFmAmountDest + 2 * i);
-        case kFieldFmRate:   return moves (kFmRateDest + 2 * i);
-        case kFieldSemis:    return moves (kOscPitchDest + 3 * i) || moves (kOscSemiDest + 3 * i) || moves (kAllPitch);
-        case kFieldFine:     return moves (kOscFineDest + 3 * i);
-        case kFieldPan:      return moves (kAllPan) || moves (kOscPanDest + i);
-        case kFieldEqLow:    return moves (kEqLowDest + 2 * i);
-        case kFieldEqHigh:   return moves (kEqHighDest + 2 * i);
-        default:             return true;
-    }
+    const auto reads = readsOf (i, field);
+    for (int k = 0; k < reads.count; ++k)
+        if (mm.movesWithin (reads.d[k], varyingSources))
+            return true;
+    return reads.count == 0; // a field without reads: taken as moving
 }
 
 void ZorVoice::findMovingTargets() noexcept
