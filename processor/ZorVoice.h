@@ -187,6 +187,7 @@ private:
     void frontRun (int blockIndex, int count) noexcept;
     template <int field>
     void fieldOverRun (int osc, const double* const* in, double* out, int count) const noexcept;
+    void makeFrontPlan() noexcept;
     // Oscillator i's main voice, stack and pan over the run's n samples, into run.l and run.r.
     void oscillatorRun (int i, int n) noexcept;
     // A basic shape's run: each sample's increment and what its main voice left for the stack.
@@ -374,6 +375,33 @@ private:
     };
     void findMovingTargets() noexcept;
     MovingTargets moving;
+
+    // What frontRun works out once per block (made at its first run, dropped whenever the moving
+    // targets or the ramps in use are found again): the moving pass's destinations (rows) and
+    // each slot's row, each moving field's inputs (a row, or a constant: a destination value
+    // that holds, or 0) and which field each ramp and oscillator input follows (or -1: it keeps
+    // its target, oscKept). The equaliser fields come first.
+    static constexpr int kMaxFieldRuns = kTargetFields + 2 * kNumOscillators;
+    struct FrontPlan
+    {
+        // Every destination any field reads, and 0.
+        static constexpr int kMaxConstants = kNumOscillators * 10 + 3 + kGlobalFields + 1;
+        struct FieldRun
+        {
+            int osc = 0, field = 0;
+            bool before = false;
+            std::array<int, 3> in {}; // row r >= 0, or constant -1 - c
+        };
+        bool valid = false;
+        int numRows = 0, numConstants = 0, numFields = 0;
+        std::array<int, ModulationMatrix::kNumSlots> rowIndex {}, slotRow {};
+        std::array<int, kMaxConstants> constantIndex {}; // index into the matrix's values, or -1 for 0
+        std::array<FieldRun, kMaxFieldRuns> fields {};
+        std::array<int, kNumRamps> rampRun {};           // by active ramp
+        std::array<std::array<int, 4>, kNumOscillators> oscRun {}; // FM amount, detune, semis, fine
+        std::array<std::array<double, 4>, kNumOscillators> oscKept {};
+    };
+    FrontPlan frontPlan;
 
     struct Steady
     {

@@ -13,6 +13,41 @@
 using namespace quenrith;
 using namespace quenrith::voice;
 
+namespace
+{
+constexpr int kRun = 16; // ZorVoice::kRunLength (private there)
+
+// Fills and copies over a whole run: fixed lengths, which the compiler turns into vector stores.
+template <typename T>
+inline void fillRun (T* out, T value) noexcept
+{
+    for (int j = 0; j < kRun; ++j)
+        out[j] = value;
+}
+
+// n values into out[at ...]: the whole run at once when it is one.
+template <typename To, typename From>
+inline void copyInto (To* out, int at, const From* in, int n) noexcept
+{
+    if (at == 0 && n == kRun)
+        for (int j = 0; j < kRun; ++j)
+            out[j] = (To) in[j];
+    else
+        for (int j = 0; j < n; ++j)
+            out[at + j] = (To) in[j];
+}
+
+template <typename T>
+inline void fillInto (T* out, int at, T value, int n) noexcept
+{
+    if (at == 0 && n == kRun)
+        fillRun (out, value);
+    else
+        for (int j = 0; j < n; ++j)
+            out[at + j] = value;
+}
+} // namespace
+
 template <int field>
 inline void ZorVoice::fieldOverRun (int osc, const double* const* in, double* out, int count) const noexcept
 {
@@ -37,9 +72,83 @@ bool ZorVoice::frontRunApplies() noexcept
                || ampStage == CADSREnvLState::kSustain);
 }
 
+void ZorVoice::makeFrontPlan() noexcept
+{
+    // What holds for the rest of the block: the rows of the moving pass, where each moving
+    // field's inputs come from, and which field each ramp and oscillator input follows. (Only
+    // places: the values themselves are the voice's, read at each run.)
+    using MM = ModulationMatrix;
+    auto& plan = frontPlan;
+    plan = {};
+    const auto& pass = moving.pass;
+    auto rowOf = [&plan] (int valueIndex)
+    {
+        for (int r = 0; r < plan.numRows; ++r)
+            if (plan.rowIndex[(size_t) r] == valueIndex)
+                return r;
+        return -1;
+    };
+    for (int k = 0; k < pass.numCleared; ++k)
+        if (rowOf (pass.cleared[(size_t) k]) < 0)
+            plan.rowIndex[(size_t) plan.numRows++] = pass.cleared[(size_t) k];
+    for (int k = 0; k < pass.numRouted; ++k)
+        plan.slotRow[(size_t) k] = rowOf (pass.routed[(size_t) k].destination);
+
+    // A constant input: the value a destination keeps (its index in V), or 0 (index -1).
+    auto constant = [&plan] (int valueIndex)
+    {
+        for (int c = 0; c < plan.numConstants; ++c)
+            if (plan.constantIndex[(size_t) c] == valueIndex)
+                return c;
+        plan.constantIndex[(size_t) plan.numConstants] = valueIndex;
+        return plan.numConstants++;
+    };
+    std::array<std::array<signed char, 16>, kNumOscillators + 1> runOf;
+    for (auto& r : runOf)
+        r.fill (-1);
+    auto addField = [&] (int osc, int field, bool before)
+    {
+        auto& f = plan.fields[(size_t) plan.numFields];
+        f.osc = osc;
+        f.field = field;
+        f.before = before;
+        const auto reads = readsOf (osc, field);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int d = k < reads.count ? reads.d[k] : 0; // past the count: read by no formula
+            const int at = MM::validDestination (d) ? MM::kDestinationBase + d : -1;
+            const int r = at >= 0 ? rowOf (at) : -1;
+            f.in[(size_t) k] = r >= 0 ? r : -1 - constant (at);
+        }
+        runOf[(size_t) osc][(size_t) field] = (signed char) plan.numFields++;
+    };
+    for (int k = 0; k < moving.numEq; ++k)
+        addField (moving.eq[(size_t) k] >> 1, kFieldEqLow + (moving.eq[(size_t) k] & 1), true);
+    for (int k = 0; k < moving.numFields; ++k)
+        addField (moving.fields[(size_t) k] >> 4, moving.fields[(size_t) k] & 15, false);
+
+    static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
+    for (int k = 0; k < numActiveRamps; ++k)
+    {
+        const int id = activeRamps[(size_t) k].id;
+        const int osc = id >= kRampCutoff ? kNumOscillators : id % 4;
+        const int field = id >= kRampCutoff ? kFieldCutoff + (id - kRampCutoff) : rampField[id / 4];
+        plan.rampRun[(size_t) k] = runOf[(size_t) osc][(size_t) field];
+    }
+    static constexpr int oscInput[4] = { kFieldFmAmount, kFieldDetune, kFieldSemis, kFieldFine };
+    for (int i = 0; i < kNumOscillators; ++i)
+        for (int q = 0; q < 4; ++q)
+        {
+            plan.oscRun[(size_t) i][(size_t) q] = runOf[(size_t) i][(size_t) oscInput[q]];
+            plan.oscKept[(size_t) i][(size_t) q] = fieldTarget (i, oscInput[q]); // kept for the block when it does not move
+        }
+    plan.valid = true;
+}
+
 void ZorVoice::frontRun (int blockIndex, int count) noexcept
 {
     constexpr int R = kRunLength;
+    static_assert (R == kRun);
     using MM = ModulationMatrix;
     auto& mm = processor.modMatrix;
     auto& V = mm.V;
@@ -47,50 +156,47 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
     const int row0 = run.n;
     const int last = count - 1;
     const bool allHeld = heldEnvelopes == kAllEnvelopes;
+    if (! frontPlan.valid)
+        makeFrontPlan();
+    const auto& plan = frontPlan;
 
-    // The series the formulas read are full arrays over the run (a value that holds is
-    // repeated), so that each loop is a plain one over the samples: one per slot source at most,
-    // one per destination a field reads (ten per oscillator, three shared by them, one per own
-    // field) and one of zeros.
-    constexpr int kMaxHeld = ModulationMatrix::kNumSlots + kNumOscillators * 10 + 3 + kGlobalFields + 1;
-    double held[kMaxHeld][R];
-    int heldIndex[kMaxHeld];
-    int numHeld = 0;
-    auto repeat = [&] (double value, int key)
-    {
-        for (int h = 0; h < numHeld && key >= 0; ++h)
-            if (heldIndex[h] == key)
-                return (const double*) held[h];
-        jassert (numHeld < kMaxHeld);
-        heldIndex[numHeld] = key;
-        double* out = held[numHeld++];
-        std::fill (out, out + count, value);
-        return (const double*) out;
-    };
+    // Every series is a full array over the run (a value that holds is repeated), so that each
+    // loop is a plain one over the samples; arrays are filled whole (fixed lengths fill fastest).
 
     // 1. Envelopes (the amplitude sustain follows its ramp).
     double amp[R], filterEnv[R], modEnv[4][R];
     if ((heldEnvelopes & 1u) != 0)
     {
-        std::fill (amp, amp + count, heldEnvelope[0] * bp.ampAmount);
+        fillRun (amp, heldEnvelope[0] * bp.ampAmount);
     }
     else
     {
+        // (Envelope states and ramps copied into locals over the loops: the compiler then keeps
+        // them in registers, as it cannot while they might alias the shared settings.)
         auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
+        auto state = envStates[0];
+        auto sustain = sustainRamp;
         for (int j = 0; j < count; ++j)
         {
-            sustainRamp.setTargetValue (bp.sustain);
-            ampEnv.sustain = sustainRamp.getNextValue();
-            amp[j] = ampEnv.process (envStates[0]) * bp.ampAmount;
+            sustain.setTargetValue (bp.sustain);
+            ampEnv.sustain = sustain.getNextValue();
+            amp[j] = ampEnv.process (state) * bp.ampAmount;
         }
+        envStates[0] = state;
+        sustainRamp = sustain;
     }
     auto envelopeRun = [&] (int e, double amount, double* out)
     {
         if ((heldEnvelopes & (1u << e)) != 0)
-            std::fill (out, out + count, heldEnvelope[(size_t) e] * amount);
-        else
-            for (int j = 0; j < count; ++j)
-                out[j] = env[(size_t) e].process (envStates[(size_t) e]) * amount;
+        {
+            fillRun (out, heldEnvelope[(size_t) e] * amount);
+            return;
+        }
+        const auto& settings = env[(size_t) e];
+        auto state = envStates[(size_t) e];
+        for (int j = 0; j < count; ++j)
+            out[j] = settings.process (state) * amount;
+        envStates[(size_t) e] = state;
     };
     envelopeRun (1, bp.filterAmount, filterEnv);
     if (! allHeld)
@@ -99,18 +205,25 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
 
     // 2. The sources the moving slots read, sample by sample.
     const auto& pass = moving.pass;
-    double lfoValues[MM::kNumSlots][R];
+    double sourceValues[MM::kNumSlots][R];
     const double* source[MM::kNumSlots];
     for (int k = 0; k < pass.numRouted; ++k)
     {
         const int s = pass.routed[(size_t) k].source;
+        double* const out = sourceValues[k];
         auto perSample = [&] (const std::vector<double>& v, double sign)
         {
             const int inside = juce::jlimit (0, count, (int) v.size() - blockIndex);
             for (int j = 0; j < inside; ++j)
-                lfoValues[k][j] = sign * v[(size_t) (blockIndex + j)];
-            std::fill (lfoValues[k] + inside, lfoValues[k] + count, sign * 0.0);
-            return (const double*) lfoValues[k];
+                out[j] = sign * v[(size_t) (blockIndex + j)];
+            for (int j = inside; j < count; ++j)
+                out[j] = sign * 0.0;
+            return (const double*) out;
+        };
+        auto repeat = [out] (double value)
+        {
+            fillRun (out, value);
+            return (const double*) out;
         };
         const int modEnvIndex = s - MM::kModEnv1;
         if (s == MM::kLfo1)
@@ -120,7 +233,7 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         else if (s == MM::kArpVelocity)
             source[k] = perSample (processor.arpVelocityValues, 1.0);
         else if (allHeld)
-            source[k] = repeat (V[(size_t) s], -1); // set by the block's first sample
+            source[k] = repeat (V[(size_t) s]); // set by the block's first sample
         else if (s == MM::kFilterEnv)
             source[k] = filterEnv;
         else if (s == MM::kAmpEnv)
@@ -128,118 +241,78 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         else if (modEnvIndex >= 0 && modEnvIndex < 4)
             source[k] = modEnv[modEnvIndex];
         else
-            source[k] = repeat (s == MM::kPitchWheel ? pitchWheel : (s == MM::kModWheel ? modWheel : (double) velocity), -1);
+            source[k] = repeat (s == MM::kPitchWheel ? pitchWheel : (s == MM::kModWheel ? modWheel : (double) velocity));
     }
 
     // 3. The pass over the slots that feed moving destinations: each destination cleared, then
     // the slots added in slot order. A row holds the value before the run, then one per sample.
-    int rowIndex[MM::kNumSlots];
     double rows[MM::kNumSlots][R + 1];
-    int numRows = 0;
-    auto rowOf = [&] (int valueIndex)
+    for (int r = 0; r < plan.numRows; ++r)
     {
-        for (int r = 0; r < numRows; ++r)
-            if (rowIndex[r] == valueIndex)
-                return r;
-        return -1;
-    };
-    for (int k = 0; k < pass.numCleared; ++k)
-    {
-        const int at = pass.cleared[(size_t) k];
-        if (rowOf (at) >= 0)
-            continue;
-        rowIndex[numRows] = at;
-        rows[numRows][0] = V[(size_t) at];
-        std::fill (rows[numRows] + 1, rows[numRows] + 1 + count, 0.0);
-        ++numRows;
+        rows[r][0] = V[(size_t) plan.rowIndex[(size_t) r]];
+        fillRun (rows[r] + 1, 0.0);
     }
     for (int k = 0; k < pass.numRouted; ++k)
     {
-        const auto& r = pass.routed[(size_t) k];
-        double* const row = rows[rowOf (r.destination)] + 1;
+        double* const row = rows[plan.slotRow[(size_t) k]] + 1;
         const double* const s = source[k];
-        const double amount = r.amount;
+        const double amount = pass.routed[(size_t) k].amount;
         for (int j = 0; j < count; ++j)
             row[j] += amount * s[j];
     }
-
-    // A destination's modulation per sample: after this sample's pass, or (`before`) after the
-    // previous sample's, which is what the equaliser targets read.
-    auto modulation = [&] (int d, bool before) -> const double*
+    double constants[FrontPlan::kMaxConstants][R];
+    for (int c = 0; c < plan.numConstants; ++c)
     {
-        if (! MM::validDestination (d))
-            return repeat (0.0, 0);
-        const int at = MM::kDestinationBase + d;
-        const int r = rowOf (at);
-        return r >= 0 ? rows[r] + (before ? 0 : 1) : repeat (V[(size_t) at], at);
-    };
+        const int at = plan.constantIndex[(size_t) c];
+        fillRun (constants[c], at >= 0 ? V[(size_t) at] : 0.0);
+    }
 
-    // 4. The moving targets, field by field.
-    double fieldValues[kTargetFields + 2 * kNumOscillators][R];
-    int numFieldRuns = 0;
-    int fieldRunOf[kNumOscillators + 1][16];
-    for (auto& f : fieldRunOf)
-        std::fill (std::begin (f), std::end (f), -1);
-    auto fieldRun = [&] (int osc, int field, bool before)
+    // 4. The moving targets, field by field: after this sample's pass, or for the equaliser
+    // fields (`before`) after the previous sample's.
+    double fieldValues[kMaxFieldRuns][R];
+    for (int f = 0; f < plan.numFields; ++f)
     {
-        const auto reads = readsOf (osc, field);
+        const auto& fr = plan.fields[(size_t) f];
         const double* in[3];
         for (int k = 0; k < 3; ++k)
-            in[k] = k < reads.count ? modulation (reads.d[k], before) : nullptr;
-        for (int k = reads.count; k < 3; ++k)
-            in[k] = in[0] != nullptr ? in[0] : repeat (0.0, 0); // read by no formula
+        {
+            const int from = fr.in[(size_t) k];
+            in[k] = from >= 0 ? rows[from] + (fr.before ? 0 : 1) : constants[-1 - from];
+        }
         // (The voice's own fields are numbered from 0 as well; fieldValue tells them apart by osc.)
-        double* out = fieldValues[numFieldRuns];
-        switch (field)
-            {
-                case kFieldDetune:   fieldOverRun<kFieldDetune> (osc, in, out, count); break;
-                case kFieldLevel:    fieldOverRun<kFieldLevel> (osc, in, out, count); break;
-                case kFieldFmAmount: fieldOverRun<kFieldFmAmount> (osc, in, out, count); break;
-                case kFieldFmRate:   fieldOverRun<kFieldFmRate> (osc, in, out, count); break;
-                case kFieldSemis:    fieldOverRun<kFieldSemis> (osc, in, out, count); break;
-                case kFieldFine:     fieldOverRun<kFieldFine> (osc, in, out, count); break;
-                case kFieldPan:      fieldOverRun<kFieldPan> (osc, in, out, count); break;
-                case kFieldEqLow:    fieldOverRun<kFieldEqLow> (osc, in, out, count); break;
-                case kFieldEqHigh:   fieldOverRun<kFieldEqHigh> (osc, in, out, count); break;
-                default:             std::fill (out, out + count, 0.0); break;
-            }
-        fieldRunOf[osc][field] = numFieldRuns++;
-    };
-    for (int k = 0; k < moving.numEq; ++k)
-        fieldRun (moving.eq[(size_t) k] >> 1, kFieldEqLow + (moving.eq[(size_t) k] & 1), true);
-    for (int k = 0; k < moving.numFields; ++k)
-        fieldRun (moving.fields[(size_t) k] >> 4, moving.fields[(size_t) k] & 15, false);
-
-    // A field's target per sample when it moves (null: it keeps its target).
-    auto moved = [&] (int osc, int field) -> const double*
-    {
-        const int r = fieldRunOf[osc][field];
-        return r >= 0 ? fieldValues[r] : nullptr;
-    };
-    auto copyTarget = [&] (int osc, int field, double* out)
-    {
-        if (const double* t = moved (osc, field))
-            std::copy (t, t + count, out);
-        else
-            std::fill (out, out + count, fieldTarget (osc, field));
-    };
+        double* out = fieldValues[f];
+        const int osc = fr.osc;
+        switch (fr.field)
+        {
+            case kFieldDetune:   fieldOverRun<kFieldDetune> (osc, in, out, count); break;
+            case kFieldLevel:    fieldOverRun<kFieldLevel> (osc, in, out, count); break;
+            case kFieldFmAmount: fieldOverRun<kFieldFmAmount> (osc, in, out, count); break;
+            case kFieldFmRate:   fieldOverRun<kFieldFmRate> (osc, in, out, count); break;
+            case kFieldSemis:    fieldOverRun<kFieldSemis> (osc, in, out, count); break;
+            case kFieldFine:     fieldOverRun<kFieldFine> (osc, in, out, count); break;
+            case kFieldPan:      fieldOverRun<kFieldPan> (osc, in, out, count); break;
+            case kFieldEqLow:    fieldOverRun<kFieldEqLow> (osc, in, out, count); break;
+            case kFieldEqHigh:   fieldOverRun<kFieldEqHigh> (osc, in, out, count); break;
+            default:             fillRun (out, 0.0); break;
+        }
+    }
 
     // 5. The ramps, each over the samples; a ramp at rest keeps its value.
-    static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
     float rampValues[kNumRamps][R];
     unsigned stepped = 0;
     for (int k = 0; k < numActiveRamps; ++k)
     {
         const auto& a = activeRamps[(size_t) k];
-        const int osc = a.id >= kRampCutoff ? kNumOscillators : a.id % 4;
-        const int field = a.id >= kRampCutoff ? kFieldCutoff + (a.id - kRampCutoff) : rampField[a.id / 4];
         float* out = rampValues[a.id];
-        if (const double* t = moved (osc, field))
+        const int from = plan.rampRun[(size_t) k];
+        auto ramp = *a.ramp;
+        if (from >= 0)
         {
+            const double* t = fieldValues[from];
             for (int j = 0; j < count; ++j)
             {
-                a.ramp->setTargetValue ((float) t[j]);
-                out[j] = a.ramp->getNextValue();
+                ramp.setTargetValue ((float) t[j]);
+                out[j] = ramp.getNextValue();
             }
         }
         else
@@ -247,35 +320,41 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
             const float kept = a.single != nullptr ? *a.single : (float) *a.wide;
             for (int j = 0; j < count; ++j)
             {
-                a.ramp->setTargetValue (kept);
-                out[j] = a.ramp->getNextValue();
+                ramp.setTargetValue (kept);
+                out[j] = ramp.getNextValue();
             }
         }
+        *a.ramp = ramp;
         stepped |= 1u << a.id;
     }
     for (int id = 0; id < kNumRamps; ++id)
         if ((stepped & (1u << id)) == 0)
-            std::fill (rampValues[id], rampValues[id] + count, rampValue[(size_t) id]);
+            fillRun (rampValues[id], rampValue[(size_t) id]);
 
     // 6. Into the run, as renderSample<true> leaves each sample.
     for (int i = 0; i < kNumOscillators; ++i)
     {
-        std::copy (rampValues[kRampEqLow + i], rampValues[kRampEqLow + i] + count, run.low[(size_t) i].begin() + row0);
-        std::copy (rampValues[kRampEqHigh + i], rampValues[kRampEqHigh + i] + count, run.high[(size_t) i].begin() + row0);
+        copyInto (run.low[(size_t) i].data(), row0, rampValues[kRampEqLow + i], count);
+        copyInto (run.high[(size_t) i].data(), row0, rampValues[kRampEqHigh + i], count);
     }
-    std::fill (run.key.begin() + row0, run.key.begin() + row0 + count, (double) note);
+    fillInto (run.key.data(), row0, (double) note, count);
     for (int i = 0; i < kNumOscillators; ++i)
     {
         if (! oscOn[(size_t) i])
             continue;
         auto& in = run.in[(size_t) i];
-        std::copy (rampValues[kRampLevel + i], rampValues[kRampLevel + i] + count, in.level + row0);
-        std::copy (rampValues[kRampPan + i], rampValues[kRampPan + i] + count, in.pan + row0);
-        std::copy (rampValues[kRampFmRate + i], rampValues[kRampFmRate + i] + count, in.fmRate + row0);
-        copyTarget (i, kFieldFmAmount, in.fmAmount + row0);
-        copyTarget (i, kFieldDetune, in.detune + row0);
-        copyTarget (i, kFieldSemis, in.semis + row0);
-        copyTarget (i, kFieldFine, in.fine + row0);
+        copyInto (in.level, row0, rampValues[kRampLevel + i], count);
+        copyInto (in.pan, row0, rampValues[kRampPan + i], count);
+        copyInto (in.fmRate, row0, rampValues[kRampFmRate + i], count);
+        double* const inputs[4] = { in.fmAmount, in.detune, in.semis, in.fine };
+        for (int q = 0; q < 4; ++q)
+        {
+            const int from = plan.oscRun[(size_t) i][(size_t) q];
+            if (from >= 0)
+                copyInto (inputs[q], row0, fieldValues[from], count);
+            else
+                fillInto (inputs[q], row0, plan.oscKept[(size_t) i][(size_t) q], count);
+        }
     }
     const float* cutoffRamp = rampValues[kRampCutoff];
     const float* resonanceRamp = rampValues[kRampResonance];
@@ -304,14 +383,12 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         const double lastModEnv[4] = { modEnv[0][last], modEnv[1][last], modEnv[2][last], modEnv[3][last] };
         setMatrixSources (blockIndex + last, filterEnv[last], amp[last], lastModEnv);
     }
-    for (int r = 0; r < numRows; ++r)
-        V[(size_t) rowIndex[r]] = rows[r][count];
+    for (int r = 0; r < plan.numRows; ++r)
+        V[(size_t) plan.rowIndex[(size_t) r]] = rows[r][count];
     for (int k = 0; k < pass.numRouted; ++k)
         V[(size_t) pass.routed[(size_t) k].contribution] = pass.routed[(size_t) k].amount * source[k][last];
-    for (int osc = 0; osc <= kNumOscillators; ++osc)
-        for (int field = 0; field < 16; ++field)
-            if (fieldRunOf[osc][field] >= 0)
-                setField (osc, field, fieldValues[fieldRunOf[osc][field]][last]);
+    for (int f = 0; f < plan.numFields; ++f)
+        setField (plan.fields[(size_t) f].osc, plan.fields[(size_t) f].field, fieldValues[f][last]);
     for (int id = 0; id < kNumRamps; ++id)
         rampValue[(size_t) id] = rampValues[id][last];
     glideNote = 0.0;

@@ -135,6 +135,7 @@ bool ZorVoice::fieldMoves (int i, int field) noexcept
 void ZorVoice::findMovingTargets() noexcept
 {
     moving = {};
+    frontPlan.valid = false;
     listRamps();
     moving.active = ! matrixIdle && ! exact;
     if (! moving.active)
@@ -200,6 +201,7 @@ void ZorVoice::holdRestingRamps() noexcept
     // voices render one after another.) Such ramps leave the list.
     static constexpr int rampField[5] = { kFieldEqLow, kFieldEqHigh, kFieldLevel, kFieldFmRate, kFieldPan };
     rampsChecked = true;
+    frontPlan.valid = false;
     heldRamps = 0;
     int kept = 0;
     for (int k = 0; k < numActiveRamps; ++k)
