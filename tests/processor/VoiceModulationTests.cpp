@@ -250,6 +250,8 @@ TEST (VoiceModulation, FasterFormsFollowTheExactPathForAnyRouting)
         { "routing changed", { { 2, 140, 0.3f } }, { { 3, 22, 0.05f }, { 10, 142, 0.5f }, { 2, 161, 0.4f } } },
         { "sources held for a block", { { 6, 41, 0.5f }, { 5, 140, 0.3f }, { 6, 120, 0.2f }, { 3, 61, 0.4f } }, {} },
         { "FM on and off within a run", { { 2, 82, -1.5f }, { 2, 26, 0.1f } }, {} },
+        // The equaliser targets read the previous sample's pass; the shelves turn flat and back.
+        { "equalisers of sounding oscillators", { { 2, 100, 0.6f }, { 1, 103, -0.5f }, { 10, 102, 0.4f } }, {} },
     };
 
     for (const auto& c : cases)
