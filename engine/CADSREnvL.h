@@ -63,6 +63,11 @@ public:
 
     // One envelope sample, 0..1. Inline: every voice runs six of them per sample.
     double process (CADSREnvLState& state) const noexcept;
+
+    // n samples of process (state), each times `amount`, into out: the same values, with the
+    // state in registers over the run and the attack, decay and sustain stepped in loops of
+    // their own.
+    void processRun (CADSREnvLState& state, double* out, int n, double amount) const noexcept;
 };
 
 inline double CADSREnvL::process (CADSREnvLState& s) const noexcept
@@ -140,3 +145,70 @@ inline double CADSREnvL::process (CADSREnvLState& s) const noexcept
     return std::clamp (scaled, 0.0, 1.0);
 }
 
+inline void CADSREnvL::processRun (CADSREnvLState& state, double* out, int n, double amount) const noexcept
+{
+    CADSREnvLState s = state;
+    int j = 0;
+    if (curve > 0.0)
+    {
+        for (; j < n; ++j)
+            out[j] = process (s) * amount;
+        state = s;
+        return;
+    }
+    // process's last lines: the output kept, scaled in single precision and clamped.
+    auto finish = [&s, amount] (double output)
+    {
+        s.lastOutput = output;
+        return std::clamp ((double) (float) (output * s.scale), 0.0, 1.0) * amount;
+    };
+    while (j < n)
+    {
+        switch (s.stage)
+        {
+            case CADSREnvLState::kAttack:
+                for (; j < n && s.stage == CADSREnvLState::kAttack; ++j)
+                {
+                    s.level = (double) (float) (s.level + attackStep);
+                    double output = s.level;
+                    if (attackStep == 0.0 || s.level > 0.999)
+                    {
+                        s.stage = CADSREnvLState::kDecay;
+                        s.level = 1.0;
+                        output = 1.0;
+                    }
+                    out[j] = finish (output);
+                }
+                break;
+
+            case CADSREnvLState::kDecay:
+                for (; j < n && s.stage == CADSREnvLState::kDecay; ++j)
+                {
+                    const double e = (double) (float) (s.level - decayStep);
+                    s.level = e;
+                    double output = sustain + (1.0 - sustain) * e;
+                    if (e < 1.0e-6)
+                    {
+                        s.stage = CADSREnvLState::kSustain;
+                        s.level = 0.0;
+                        output = sustain;
+                    }
+                    out[j] = finish (output);
+                }
+                break;
+
+            case CADSREnvLState::kSustain:
+            {
+                const double held = finish (sustain);
+                for (; j < n; ++j)
+                    out[j] = held;
+                break;
+            }
+
+            default:
+                out[j++] = process (s) * amount;
+                break;
+        }
+    }
+    state = s;
+}

@@ -171,19 +171,28 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
     }
     else
     {
-        // (Envelope states and ramps copied into locals over the loops: the compiler then keeps
-        // them in registers, as it cannot while they might alias the shared settings.)
         auto& ampEnv = env[ZorvaneV2AudioProcessor::kAmpEnv];
-        auto state = envStates[0];
-        auto sustain = sustainRamp;
-        for (int j = 0; j < count; ++j)
+        if (! sustainRamp.isSmoothing() && sustainRamp.getTargetValue() == bp.sustain)
         {
-            sustain.setTargetValue (bp.sustain);
-            ampEnv.sustain = sustain.getNextValue();
-            amp[j] = ampEnv.process (state) * bp.ampAmount;
+            // The sustain ramp rests at the sustain: each sample would set the same value.
+            ampEnv.sustain = sustainRamp.getTargetValue();
+            ampEnv.processRun (envStates[0], amp, count, bp.ampAmount);
         }
-        envStates[0] = state;
-        sustainRamp = sustain;
+        else
+        {
+            // (The state and the ramp copied into locals over the loop: the compiler then keeps
+            // them in registers, as it cannot while they might alias the shared settings.)
+            auto state = envStates[0];
+            auto sustain = sustainRamp;
+            for (int j = 0; j < count; ++j)
+            {
+                sustain.setTargetValue (bp.sustain);
+                ampEnv.sustain = sustain.getNextValue();
+                amp[j] = ampEnv.process (state) * bp.ampAmount;
+            }
+            envStates[0] = state;
+            sustainRamp = sustain;
+        }
     }
     auto envelopeRun = [&] (int e, double amount, double* out)
     {
@@ -192,11 +201,7 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
             fillRun (out, heldEnvelope[(size_t) e] * amount);
             return;
         }
-        const auto& settings = env[(size_t) e];
-        auto state = envStates[(size_t) e];
-        for (int j = 0; j < count; ++j)
-            out[j] = settings.process (state) * amount;
-        envStates[(size_t) e] = state;
+        env[(size_t) e].processRun (envStates[(size_t) e], out, count, amount);
     };
     envelopeRun (1, bp.filterAmount, filterEnv);
     if (! allHeld)
@@ -305,7 +310,7 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         const auto& a = activeRamps[(size_t) k];
         float* out = rampValues[a.id];
         const int from = plan.rampRun[(size_t) k];
-        auto ramp = *a.ramp;
+        auto ramp = *a.ramp; // in a local over the loop, as the amplitude's sustain above
         if (from >= 0)
         {
             const double* t = fieldValues[from];

@@ -202,3 +202,51 @@ TEST (Envelope, QuickReleaseMarkKeepsTheOneMillisecondStep)
     env.setTimes (0.0, 10.0, 1.0, 1000.0, 0.0);
     EXPECT_DOUBLE_EQ (env.releaseStep, 1.0 / 44100.0);
 }
+
+// The run form gives what process gives sample by sample, through every stage and its changes
+// (runs of uneven lengths end anywhere within a stage), straight or curved, in either release.
+TEST (Envelope, RunFormEqualsSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        double attackMs, decayMs, sustain, releaseMs, curve;
+        bool alternateRelease;
+    };
+    const Case cases[] = {
+        { "straight", 2.0, 5.0, 0.4, 3.0, 0.0, false },
+        { "zero attack, full sustain", 0.0, 4.0, 1.0, 2.0, 0.0, false },
+        { "zero sustain", 1.0, 1.0, 0.0, 1.0, 0.0, false },
+        { "curved", 2.0, 5.0, 0.3, 3.0, 0.7, false },
+        { "alternate release", 1.5, 2.0, 0.5, 2.0, 0.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto env = makeEnvelope (c.attackMs, c.decayMs, c.sustain, c.releaseMs, c.curve);
+        env.alternateRelease = c.alternateRelease;
+        CADSREnvLState one, run;
+        one.noteOn (0.8);
+        run.noteOn (0.8);
+        const double amount = 0.7;
+        const int lengths[] = { 1, 16, 7, 3, 16, 16, 5 };
+        int sample = 0;
+        for (int round = 0; round < 120; ++round)
+        {
+            if (round == 40)
+            {
+                one.noteOff();
+                run.noteOff();
+            }
+            const int n = lengths[round % 7];
+            double out[16];
+            env.processRun (run, out, n, amount);
+            for (int j = 0; j < n; ++j, ++sample)
+                ASSERT_EQ (out[j], env.process (one) * amount) << c.name << ", sample " << sample;
+            ASSERT_EQ (run.stage, one.stage) << c.name;
+            ASSERT_EQ (run.level, one.level) << c.name;
+            ASSERT_EQ (run.lastOutput, one.lastOutput) << c.name;
+            ASSERT_EQ (run.releaseLevel, one.releaseLevel) << c.name;
+        }
+        EXPECT_EQ (one.stage, CADSREnvLState::kIdle) << c.name << ": the rounds reach the end of the release";
+    }
+}
