@@ -136,9 +136,10 @@ private:
     bool renderSample (int blockIndex, double& left, double& right) noexcept;
 
     // The faster form of the per-sample path gathers up to kRunLength samples. Per sample, the
-    // front end (renderSample<true>) does what touches state shared with other voices: envelopes,
-    // the matrix pass, targets and ramps, and leaves each oscillator's settings, the equaliser
-    // values, the filter settings and the gains in the run. finishRun then renders each
+    // front end (renderSample<true>, or frontRun for several samples at once) does what touches
+    // state shared with other voices: envelopes, the matrix pass, targets and ramps, and leaves
+    // each oscillator's settings, the equaliser values, the filter settings and the gains in the
+    // run. finishRun then renders each
     // oscillator over the run (oscillatorRun: pitch, main voice, FM and unison stack), and
     // shelves, filters and scales the run. Within a block it skips what cannot change: envelopes
     // held in sustain, targets fed only by sources that hold, ramps resting at such targets, the

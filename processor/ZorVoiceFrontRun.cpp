@@ -63,7 +63,9 @@ bool ZorVoice::frontRunApplies() noexcept
 {
     // After the block's first sample (the ramps checked, every target computed once), with the
     // routing the moving targets were found for still the matrix's, no glide and no quick
-    // release, and the note unable to end within the run (it ends only in its release).
+    // release, and the note unable to end within the run (it ends only in its release). A
+    // routing handed over while a run is rendered is taken at the next run, not the next sample:
+    // the same as if the editor had changed it a few samples later.
     auto& mm = processor.modMatrix;
     const int ampStage = envStates[0].stage;
     return rampsChecked && moving.active && moving.baseDone && moving.eqBaseDone && moving.routing == mm.routingTaken()
