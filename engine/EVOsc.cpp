@@ -151,6 +151,22 @@ void EVOsc::processBandLimitedBlock (CWTOscState& state, double* out, int n) noe
     state.phase = phase;
 }
 
+void EVOsc::processPlainBlock (CWTOscState& state, double* out, int n) noexcept
+{
+    const int wave = waveIndex.load (std::memory_order_relaxed);
+    const double* table = tables->plain[(size_t) wave].data();
+    const double increment = state.increment;
+    const double gain = amplitude;
+    double phase = state.phase;
+    for (int i = 0; i < n; ++i)
+    {
+        TableRead::wrapPhase (phase);
+        out[i] = TableRead::clampUnit (TableRead::linear (table, phase * kLength) * gain);
+        phase += increment;
+    }
+    state.phase = phase;
+}
+
 double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
 {
     const int wave = waveIndex.load (std::memory_order_relaxed);

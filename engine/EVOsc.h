@@ -55,6 +55,9 @@ public:
     // process (state, false, false) for n samples into out, for a band-limited shape (triangle,
     // saw, square) at a fixed increment: the table and interpolation are chosen once.
     void processBandLimitedBlock (CWTOscState& state, double* out, int n) noexcept;
+    // The same for a shape read from its plain table (the sine, or any shape with forcePlain), as
+    // process reads it: the shape taken once for the block.
+    void processPlainBlock (CWTOscState& state, double* out, int n) noexcept;
 
     // One unison voice's value at `phase`, without interpolation.
     double processBandlimited (CWTOscState& state, double phase) noexcept;

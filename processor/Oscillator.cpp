@@ -130,6 +130,17 @@ bool Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
         return false;
     }
 
+    // So does a shape read from its plain table (the sine; any shape with the plain tables).
+    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
+        && sourceType.load (std::memory_order_relaxed) == kBasic && wave >= EVOsc::kSine && wave <= EVOsc::kSquare
+        && (wave == EVOsc::kSine || plainTable.load (std::memory_order_relaxed)))
+    {
+        state.fmLastOffset = 0.0;
+        basic.processPlainBlock (state, left, n);
+        std::copy (left, left + n, right);
+        return false;
+    }
+
     // So does a sample instrument without FM.
     if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
         && sourceType.load (std::memory_order_relaxed) == kSample)

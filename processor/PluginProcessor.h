@@ -241,6 +241,7 @@ public:
 
     // Per-sample LFO outputs of the current block (read by the voices) and the arpeggiator's step level.
     std::vector<double> lfo1Values, lfo2Values, arpVelocityValues;
+    std::vector<double> lfoRight; // the LFOs' right sides, which nothing reads
 
     // Note of the most recently stopped voice: where the next note's glide starts (0 at first).
     std::atomic<int> lastStoppedNote { 0 };

@@ -126,6 +126,7 @@ void ZorvaneV2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const auto blockLength = (size_t) juce::jmax (1, samplesPerBlock);
     lfo1Values.reserve (blockLength);
     lfo2Values.reserve (blockLength);
+    lfoRight.reserve (blockLength);
     if (arpVelocityValues.size() < blockLength)
         arpVelocityValues.resize (blockLength, 0.0);
 

@@ -62,10 +62,9 @@ void ZorvaneV2AudioProcessor::runLfos (int numSamples) noexcept
         osc.amplitude = depth;
     }
 
-    double right = 0.0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        oscillators[0].process (lfoStates[0], lfo1Values[(size_t) i], right, false);
-        oscillators[1].process (lfoStates[1], lfo2Values[(size_t) i], right, false);
-    }
+    // Each LFO over the block in one call (the two share nothing): the block form of the
+    // oscillator gives what its per-sample form gives.
+    lfoRight.resize ((size_t) numSamples);
+    oscillators[0].processBlock (lfoStates[0], lfo1Values.data(), lfoRight.data(), numSamples, false, false);
+    oscillators[1].processBlock (lfoStates[1], lfo2Values.data(), lfoRight.data(), numSamples, false, false);
 }

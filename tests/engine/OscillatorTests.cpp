@@ -405,16 +405,19 @@ TEST (TableRead, FloorIndexMatchesFloorOnBothSidesOfZero)
         EXPECT_EQ (TableRead::floorIndex (u), (int) std::floor (u)) << u;
 }
 
-// The block form must match the per-sample one exactly: the fast loop for band-limited shapes
-// (every interpolation) and the general loop for the others.
+// The block form must match the per-sample one exactly: the fast loops for band-limited shapes
+// (every interpolation) and for shapes read from their plain tables (the sine, or any shape with
+// the plain tables, as the LFOs may be), and the general loop for the others.
 TEST (Oscillator, ProcessBlockEqualsPerSampleProcess)
 {
+    for (const bool plain : { false, true })
     for (int wave : { EVOsc::kSine, EVOsc::kTriangle, EVOsc::kSaw, EVOsc::kSquare })
         for (int interpolation : { 0, 1, 2 })
         {
             Oscillator osc;
             osc.setSampleRate (44100.0);
             osc.setBasicWave (wave);
+            osc.setPlainTable (plain);
             osc.setInterpolation (interpolation);
             osc.setLevel (0.7);
             CWTOscState a, b;
@@ -432,7 +435,7 @@ TEST (Oscillator, ProcessBlockEqualsPerSampleProcess)
             osc.processBlock (b, left + 77, right + 77, 123, true);
             for (int i = 0; i < 200; ++i)
             {
-                ASSERT_EQ (left[i], expected[i]) << "wave " << wave << " interpolation " << interpolation << " at " << i;
+                ASSERT_EQ (left[i], expected[i]) << "wave " << wave << (plain ? " plain" : "") << " interpolation " << interpolation << " at " << i;
                 ASSERT_EQ (right[i], expected[i]);
             }
             EXPECT_EQ (a.phase, b.phase);
