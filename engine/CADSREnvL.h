@@ -68,7 +68,46 @@ public:
     // state in registers over the run and the attack, decay and sustain stepped in loops of
     // their own.
     void processRun (CADSREnvLState& state, double* out, int n, double amount) const noexcept;
+
+private:
+    // One attack or decay sample by a step already taken from the curve: the level stepped, the
+    // next stage entered at the segment's end; the output before scaling.
+    double attackBy (CADSREnvLState& s, double step) const noexcept;
+    double decayBy (CADSREnvLState& s, double step) const noexcept;
+    // The output kept (a release starts from it), scaled in single precision and clamped.
+    static double finish (CADSREnvLState& s, double output) noexcept;
 };
+
+inline double CADSREnvL::attackBy (CADSREnvLState& s, double step) const noexcept
+{
+    s.level = (double) (float) (s.level + step);
+    if (attackStep == 0.0 || s.level > 0.999)
+    {
+        s.stage = CADSREnvLState::kDecay;
+        s.level = 1.0;
+    }
+    return s.level;
+}
+
+inline double CADSREnvL::decayBy (CADSREnvLState& s, double step) const noexcept
+{
+    const double e = (double) (float) (s.level - step);
+    s.level = e;
+    if (e < 1.0e-6)
+    {
+        s.stage = CADSREnvLState::kSustain;
+        s.level = 0.0;
+        return sustain;
+    }
+    return sustain + (1.0 - sustain) * e;
+}
+
+inline double CADSREnvL::finish (CADSREnvLState& s, double output) noexcept
+{
+    s.lastOutput = output;
+    const double scaled = (double) (float) (output * s.scale);
+    return std::clamp (scaled, 0.0, 1.0);
+}
 
 inline double CADSREnvL::process (CADSREnvLState& s) const noexcept
 {
@@ -83,29 +122,12 @@ inline double CADSREnvL::process (CADSREnvLState& s) const noexcept
     switch (s.stage)
     {
         case CADSREnvLState::kAttack:
-            s.level = (double) (float) (s.level + stepAt (s.level, attackStep));
-            output = s.level;
-            if (attackStep == 0.0 || s.level > 0.999)
-            {
-                s.stage = CADSREnvLState::kDecay;
-                s.level = 1.0;
-                output = 1.0;
-            }
+            output = attackBy (s, stepAt (s.level, attackStep));
             break;
 
         case CADSREnvLState::kDecay:
-        {
-            const double e = (double) (float) (s.level - stepAt (s.level, decayStep));
-            s.level = e;
-            output = sustain + (1.0 - sustain) * e;
-            if (e < 1.0e-6)
-            {
-                s.stage = CADSREnvLState::kSustain;
-                s.level = 0.0;
-                output = sustain;
-            }
+            output = decayBy (s, stepAt (s.level, decayStep));
             break;
-        }
 
         case CADSREnvLState::kSustain:
             output = sustain;
@@ -140,9 +162,7 @@ inline double CADSREnvL::process (CADSREnvLState& s) const noexcept
             break;
     }
 
-    s.lastOutput = output;
-    const double scaled = (double) (float) (output * s.scale);
-    return std::clamp (scaled, 0.0, 1.0);
+    return finish (s, output);
 }
 
 inline void CADSREnvL::processRun (CADSREnvLState& state, double* out, int n, double amount) const noexcept
@@ -156,50 +176,23 @@ inline void CADSREnvL::processRun (CADSREnvLState& state, double* out, int n, do
         state = s;
         return;
     }
-    // process's last lines: the output kept, scaled in single precision and clamped.
-    auto finish = [&s, amount] (double output)
-    {
-        s.lastOutput = output;
-        return std::clamp ((double) (float) (output * s.scale), 0.0, 1.0) * amount;
-    };
     while (j < n)
     {
         switch (s.stage)
         {
             case CADSREnvLState::kAttack:
                 for (; j < n && s.stage == CADSREnvLState::kAttack; ++j)
-                {
-                    s.level = (double) (float) (s.level + attackStep);
-                    double output = s.level;
-                    if (attackStep == 0.0 || s.level > 0.999)
-                    {
-                        s.stage = CADSREnvLState::kDecay;
-                        s.level = 1.0;
-                        output = 1.0;
-                    }
-                    out[j] = finish (output);
-                }
+                    out[j] = finish (s, attackBy (s, attackStep)) * amount;
                 break;
 
             case CADSREnvLState::kDecay:
                 for (; j < n && s.stage == CADSREnvLState::kDecay; ++j)
-                {
-                    const double e = (double) (float) (s.level - decayStep);
-                    s.level = e;
-                    double output = sustain + (1.0 - sustain) * e;
-                    if (e < 1.0e-6)
-                    {
-                        s.stage = CADSREnvLState::kSustain;
-                        s.level = 0.0;
-                        output = sustain;
-                    }
-                    out[j] = finish (output);
-                }
+                    out[j] = finish (s, decayBy (s, decayStep)) * amount;
                 break;
 
             case CADSREnvLState::kSustain:
             {
-                const double held = finish (sustain);
+                const double held = finish (s, sustain) * amount;
                 for (; j < n; ++j)
                     out[j] = held;
                 break;
