@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Destination ids and helpers shared by the voice's source files.
 namespace quenrith::voice
 {
@@ -18,4 +20,8 @@ enum Destination : int
 
 template <typename T>
 T clampT (T v, T lo, T hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The master pan's gain on each side: the side it pans towards stays at 1.
+inline double panLeftGain (double pan) noexcept { return pan > 0.0 ? 1.0 - std::abs (pan) : 1.0; }
+inline double panRightGain (double pan) noexcept { return pan > 0.0 ? 1.0 : 1.0 - std::abs (pan); }
 } // namespace quenrith::voice

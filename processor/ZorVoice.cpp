@@ -563,7 +563,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     double resNorm = 0.0;
     {
         const double cutoff = step<Gather> (kRampCutoff, pool (kCutoffDest), targets.cutoff) + filterEnv;
-        fs.cutoff = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
+        fs.cutoff = cutoffHz ((float) cutoff);
 
         resNorm = step<Gather> (kRampResonance, pool (kResonanceDest), targets.resonance);
         if constexpr (! Gather)
@@ -587,8 +587,8 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     const double masterPan = step<Gather> (kRampMasterPan, pool (kPanDest), targets.masterPan);
     const double masterGain = step<Gather> (kRampMasterGain, pool (kGainDest), targets.masterGain);
     const double common = amp * gain * masterGain;
-    const double panL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
-    const double panR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    const double panL = panLeftGain (masterPan);
+    const double panR = panRightGain (masterPan);
     if constexpr (Gather)
     {
         run.cutoff[(size_t) row] = fs.cutoff;

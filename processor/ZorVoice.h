@@ -262,6 +262,7 @@ private:
     void endNote() noexcept;
 
     double m (int destination) const noexcept;
+    double cutoffHz (float normalised) const noexcept;
     float param (int index) const noexcept;
     double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
     using Ramp = juce::LinearSmoothedValue<float>;

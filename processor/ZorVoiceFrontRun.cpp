@@ -372,13 +372,13 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
     {
         const size_t row = (size_t) (row0 + j);
         const double cutoff = cutoffRamp[j] + filterEnv[j];
-        run.cutoff[row] = clampT ((double) processor.cutoffToHz.processSample ((float) cutoff), 20.0, 18000.0);
+        run.cutoff[row] = cutoffHz ((float) cutoff);
         run.resNorm[row] = resonanceRamp[j];
         run.drive[row] = fromNormalised (driveMemo, Param::FILOD, (double) driveRamp[j]);
         const double masterPan = masterPanRamp[j];
         run.common[row] = amp[j] * gain * (double) masterGainRamp[j];
-        run.panL[row] = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
-        run.panR[row] = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+        run.panL[row] = panLeftGain (masterPan);
+        run.panR[row] = panRightGain (masterPan);
     }
 
     // 7. The shared state as the run's last sample leaves it: the sources, the destinations and

@@ -65,6 +65,12 @@ inline __attribute__ ((always_inline)) float* ZorVoice::singleField (int i, int 
     return field == kFieldLevel ? &t.level : (field == kFieldEqLow ? &t.eqLow : (field == kFieldEqHigh ? &t.eqHigh : nullptr));
 }
 
+// The filter's cutoff in Hz from its normalised value.
+inline double ZorVoice::cutoffHz (float normalised) const noexcept
+{
+    return quenrith::voice::clampT ((double) processor.cutoffToHz.processSample (normalised), 20.0, 18000.0);
+}
+
 inline void ZorVoice::setMovingSources (int blockIndex) noexcept
 {
     // The LFOs and the arpeggiator's velocity: per-sample values of the block.

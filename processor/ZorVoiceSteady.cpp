@@ -5,6 +5,7 @@
 #include "engine/CpuFeatures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
+#include "processor/ZorVoiceInline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +79,8 @@ bool ZorVoice::settleSteady() noexcept
 
     const double masterPan = pool (kPanDest).getTargetValue();
     steady.masterGain = pool (kGainDest).getTargetValue();
-    steady.masterPanL = masterPan > 0.0 ? 1.0 - std::abs (masterPan) : 1.0;
-    steady.masterPanR = masterPan > 0.0 ? 1.0 : 1.0 - std::abs (masterPan);
+    steady.masterPanL = panLeftGain (masterPan);
+    steady.masterPanR = panRightGain (masterPan);
     samplesAlone = alone;
     return true;
 }
@@ -278,7 +279,7 @@ bool ZorVoice::renderSteady (Sample* left, Sample* right, int from, int to, bool
         if (! (cutoffIn == steady.lastCutoffIn))
         {
             steady.lastCutoffIn = cutoffIn;
-            steady.fs.cutoff = clampT ((double) processor.cutoffToHz.processSample (cutoffIn), 20.0, 18000.0);
+            steady.fs.cutoff = cutoffHz (cutoffIn);
             filters[0].apply (steady.fs);
             filters[1].applyLike (filters[0], steady.fs);
         }
