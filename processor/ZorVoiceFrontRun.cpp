@@ -313,24 +313,18 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         float* out = rampValues[a.id];
         const int from = plan.rampRun[(size_t) k];
         auto ramp = *a.ramp; // in a local over the loop, as the amplitude's sustain above
+        auto stepOver = [&] (auto targetAt)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                ramp.setTargetValue (targetAt (j));
+                out[j] = ramp.getNextValue();
+            }
+        };
         if (from >= 0)
-        {
-            const double* t = fieldValues[from];
-            for (int j = 0; j < count; ++j)
-            {
-                ramp.setTargetValue ((float) t[j]);
-                out[j] = ramp.getNextValue();
-            }
-        }
+            stepOver ([t = fieldValues[from]] (int j) { return (float) t[j]; });
         else
-        {
-            const float kept = a.single != nullptr ? *a.single : (float) *a.wide;
-            for (int j = 0; j < count; ++j)
-            {
-                ramp.setTargetValue (kept);
-                out[j] = ramp.getNextValue();
-            }
-        }
+            stepOver ([kept = a.single != nullptr ? *a.single : (float) *a.wide] (int) { return kept; });
         *a.ramp = ramp;
         stepped |= 1u << a.id;
     }
