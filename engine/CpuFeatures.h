@@ -8,6 +8,19 @@
 #define QUENRITH_AVX2_KERNELS 1
 #endif
 
+// Whole functions built both ways too, by the same rule (AVX2 without FMA: the same results),
+// the AVX2 build picked when the library is loaded where the processor has it: the routed voices'
+// run loops, which the baseline instruction set does in twice the steps (two doubles a register,
+// roundings as library calls). The FLAT form also inlines everything the function calls (its
+// lambdas and helpers would otherwise stay baseline functions of their own).
+#ifdef QUENRITH_AVX2_KERNELS
+#define QUENRITH_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#define QUENRITH_AVX2_FLAT_CLONES __attribute__ ((target_clones ("avx2", "default"), flatten))
+#else
+#define QUENRITH_AVX2_CLONES
+#define QUENRITH_AVX2_FLAT_CLONES
+#endif
+
 namespace quenrith
 {
 // Whether the AVX2 builds of the kernels can run here.

@@ -219,6 +219,7 @@ void MoogFilter::processPairLanes (MoogFilter* const* ladders, double* const* bu
     }
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 void MoogFilter::processPairDesigns (MoogFilter& a, MoogFilter& b, double* x, double* y, int n, const Design* designs,
                                      const double* drive) noexcept
 {

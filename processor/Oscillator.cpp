@@ -1,5 +1,6 @@
 #include "processor/Oscillator.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/PitchTable.h"
 #include "engine/TableRead.h"
 
@@ -159,6 +160,7 @@ bool Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
     return false;
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n) noexcept
 {
     const int wave = basic.waveIndex.load (std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 // the bit; what is saved is the per-sample dispatch between them.
 #include "processor/ZorVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
 #include "processor/ZorVoiceInline.h"
@@ -147,6 +148,7 @@ void ZorVoice::makeFrontPlan() noexcept
     plan.valid = true;
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 void ZorVoice::frontRun (int blockIndex, int count) noexcept
 {
     constexpr int R = kRunLength;

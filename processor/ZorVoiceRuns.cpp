@@ -2,6 +2,7 @@
 // ramps it steps, and the back end of a gathered run.
 #include "processor/ZorVoice.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/FastMath.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VoiceDestinations.h"
@@ -59,6 +60,7 @@ inline bool anyAboveZero (const double* values, int n) noexcept
 // K = tan(pi f) and V = 10^(|gain| / 20) stepped from the run's last design (fastmath::tanStep,
 // one exp), within rounding of std::tan and std::pow. `held` is the value of the design held
 // before the run.
+QUENRITH_AVX2_FLAT_CLONES
 void shelvePairDesigns (Biquad& left, Biquad& right, bool lowShelf, int type, const float* values, float held,
                         double rate, double* l, double* r, int n) noexcept
 {
@@ -226,6 +228,7 @@ bool ZorVoice::fieldMovesInBlock (int i, int field) const noexcept
     return i < 0 ? ((moving.globalMask >> field) & 1u) != 0 : ((moving.oscMask >> (i * 16 + field)) & 1u) != 0;
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noexcept
 {
     const auto& low = run.low[(size_t) osc];
@@ -288,6 +291,7 @@ void ZorVoice::shelveRun (OscVoice& o, int osc, double* l, double* r, int n) noe
         setShelves (o, low[(size_t) (n - 1)], high[(size_t) (n - 1)], false);
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 void ZorVoice::filterRun (double* l, double* r, int n) noexcept
 {
     auto& left = filters[0];
@@ -359,6 +363,7 @@ void ZorVoice::filterRun (double* l, double* r, int n) noexcept
     MoogFilter::processPairDesigns (left.ladder, right.ladder, l, r, n, designs, run.drive.data());
 }
 
+QUENRITH_AVX2_CLONES
 void ZorVoice::oscillatorRun (int i, int n) noexcept
 {
     auto& o = oscs[(size_t) i];
@@ -474,6 +479,7 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
     }
 }
 
+QUENRITH_AVX2_FLAT_CLONES
 void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int n, double* l, double* r) noexcept
 {
     // What advanceAndAddStack and oscillatorSample do with each sample of a basic shape's stack.
@@ -560,6 +566,7 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
 }
 
 template <typename Sample>
+QUENRITH_AVX2_CLONES
 void ZorVoice::finishRun (Sample* left, Sample* right) noexcept
 {
     const int n = run.n;
