@@ -31,32 +31,28 @@ double ZorVoice::m (int destination) const noexcept { return processor.modMatrix
 
 float ZorVoice::param (int index) const noexcept { return processor.paramValue (index); }
 
-double ZorVoice::fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept
+double ZorVoice::mapNormalised (RangeMemo& memo, int index, double normalised) const noexcept
 {
-    // The ramps sit still most of the time: map again only when the input moved.
-    if (normalised != memo.in)
+    memo.in = normalised;
+    // The parameter's own conversion (RangedAudioParameter::convertFrom0to1), without its
+    // two virtual calls; a plain linear range by the same arithmetic without its checks.
+    if (memo.range == nullptr)
     {
-        memo.in = normalised;
-        // The parameter's own conversion (RangedAudioParameter::convertFrom0to1), without its
-        // two virtual calls; a plain linear range by the same arithmetic without its checks.
-        if (memo.range == nullptr)
-        {
-            const auto& r = processor.getParam (index)->range;
-            memo.range = &r;
-            // The parameters' ranges are built from a minimum and a maximum alone (no mapping
-            // functions); skew, symmetry and step are the fields that could still differ.
-            memo.linear = r.skew == 1.0f && ! r.symmetricSkew && ! (r.interval > 0.0f);
-        }
-        const auto& range = *memo.range;
-        const float x = juce::jlimit (0.0f, 1.0f, (float) clampT (normalised, 0.0, 1.0));
-        if (memo.linear)
-        {
-            const float v = range.start + (range.end - range.start) * x;
-            memo.out = (double) ((v <= range.start || range.end <= range.start) ? range.start : (v >= range.end ? range.end : v));
-        }
-        else
-            memo.out = (double) range.snapToLegalValue (range.convertFrom0to1 (x));
+        const auto& r = processor.getParam (index)->range;
+        memo.range = &r;
+        // The parameters' ranges are built from a minimum and a maximum alone (no mapping
+        // functions); skew, symmetry and step are the fields that could still differ.
+        memo.linear = r.skew == 1.0f && ! r.symmetricSkew && ! (r.interval > 0.0f);
     }
+    const auto& range = *memo.range;
+    const float x = juce::jlimit (0.0f, 1.0f, (float) clampT (normalised, 0.0, 1.0));
+    if (memo.linear)
+    {
+        const float v = range.start + (range.end - range.start) * x;
+        memo.out = (double) ((v <= range.start || range.end <= range.start) ? range.start : (v >= range.end ? range.end : v));
+    }
+    else
+        memo.out = (double) range.snapToLegalValue (range.convertFrom0to1 (x));
     return memo.out;
 }
 

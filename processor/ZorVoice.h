@@ -264,7 +264,13 @@ private:
     double m (int destination) const noexcept;
     double cutoffHz (float normalised) const noexcept;
     float param (int index) const noexcept;
-    double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
+    // The ramps sit still most of the time: the input that did not move is answered here, inline
+    // in the per-sample loops; the mapping itself is out of line.
+    double fromNormalised (RangeMemo& memo, int index, double normalised) const noexcept
+    {
+        return normalised == memo.in ? memo.out : mapNormalised (memo, index, normalised);
+    }
+    double mapNormalised (RangeMemo& memo, int index, double normalised) const noexcept;
     using Ramp = juce::LinearSmoothedValue<float>;
     Ramp& pool (int destination) noexcept;
     // One step of a ramp towards a target; the faster form has stepped its ramps already
