@@ -13,7 +13,11 @@
 // run loops, which the baseline instruction set does in twice the steps (two doubles a register,
 // roundings as library calls). The FLAT form also inlines everything the function calls (its
 // lambdas and helpers would otherwise stay baseline functions of their own).
-#ifdef QUENRITH_AVX2_KERNELS
+// Not in the sanitizer builds: the clones' resolvers run while the program is being loaded, before
+// the sanitizer's runtime has started, and instrumented they crash there (ThreadSanitizer does).
+// So the suite under the sanitizers runs the baseline form, which the normal build runs only where
+// the processor lacks AVX2.
+#if defined(QUENRITH_AVX2_KERNELS) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 #define QUENRITH_AVX2_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #define QUENRITH_AVX2_FLAT_CLONES __attribute__ ((target_clones ("avx2", "default"), flatten))
 #else
