@@ -119,40 +119,33 @@ void Oscillator::render (CWTOscState& state, double& left, double& right, bool a
 bool Oscillator::processBlock (CWTOscState& state, double* left, double* right, int n, bool allowLinear,
                                bool mayLeaveRight) noexcept
 {
-    // A band-limited basic shape without FM, the common case, runs as one loop.
-    const int wave = basic.waveIndex.load (std::memory_order_relaxed);
-    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
-        && sourceType.load (std::memory_order_relaxed) == kBasic && ! plainTable.load (std::memory_order_relaxed)
-        && wave >= EVOsc::kTriangle && wave <= EVOsc::kSquare)
+    // Without FM, a basic shape and a sample instrument each run as one loop.
+    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0))
     {
-        state.fmLastOffset = 0.0;
-        basic.processBandLimitedBlock (state, left, n);
-        std::copy (left, left + n, right);
-        return false;
-    }
-
-    // So does a shape read from its plain table (the sine; any shape with the plain tables).
-    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
-        && sourceType.load (std::memory_order_relaxed) == kBasic && wave >= EVOsc::kSine && wave <= EVOsc::kSquare
-        && (wave == EVOsc::kSine || plainTable.load (std::memory_order_relaxed)))
-    {
-        state.fmLastOffset = 0.0;
-        basic.processPlainBlock (state, left, n);
-        std::copy (left, left + n, right);
-        return false;
-    }
-
-    // So does a sample instrument without FM.
-    if (active.load (std::memory_order_relaxed) && ! (fm.amount > 0.0)
-        && sourceType.load (std::memory_order_relaxed) == kSample)
-    {
-        state.fmLastOffset = 0.0;
-        if (sampler.isLoaded())
-            return sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment,
-                                         startPhase, allowLinear, n, mayLeaveRight);
-        std::fill (left, left + n, 0.0);
-        std::fill (right, right + n, 0.0);
-        return false;
+        const int source = sourceType.load (std::memory_order_relaxed);
+        const int wave = basic.waveIndex.load (std::memory_order_relaxed);
+        if (source == kBasic && wave >= EVOsc::kSine && wave <= EVOsc::kSquare)
+        {
+            // The band-limited tables (triangle, saw, square: the common case), or the plain
+            // ones (the sine; any shape with the plain tables).
+            state.fmLastOffset = 0.0;
+            if (wave != EVOsc::kSine && ! plainTable.load (std::memory_order_relaxed))
+                basic.processBandLimitedBlock (state, left, n);
+            else
+                basic.processPlainBlock (state, left, n);
+            std::copy (left, left + n, right);
+            return false;
+        }
+        if (source == kSample)
+        {
+            state.fmLastOffset = 0.0;
+            if (sampler.isLoaded())
+                return sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment,
+                                             startPhase, allowLinear, n, mayLeaveRight);
+            std::fill (left, left + n, 0.0);
+            std::fill (right, right + n, 0.0);
+            return false;
+        }
     }
 
     for (int i = 0; i < n; ++i)
