@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite, printing each step's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-scripts/build.sh
-cd build
-ctest --output-on-failure -j2 "$@"
+source scripts/steps.sh
+run_suite () { cd build && ctest --output-on-failure -j2 "$@"; }
+step "Debian packages" scripts/deps.sh
+step "Build (build/)" scripts/build.sh
+step "Test suite" run_suite "$@"

@@ -82,13 +82,13 @@ void cList::mouseDown (const juce::MouseEvent& e)
     mousePosition = e.getPosition();
     hoveredRow = rowAt (mousePosition);
 
-    const auto flags = e.mods.getRawFlags();
-    if (flags == juce::ModifierKeys::leftButtonModifier)
+    const auto buttons = e.mods.getRawFlags();
+    if (buttons == juce::ModifierKeys::leftButtonModifier)
     {
         forceClick (e);
         repaint();
     }
-    else if (flags == juce::ModifierKeys::rightButtonModifier && selectedRow >= 0)
+    else if (buttons == juce::ModifierKeys::rightButtonModifier && selectedRow >= 0)
     {
         forceClick (e);
         actions.sendActionMessage (listType == kCategoryList ? kRightClickOnSelected : kMultiRightClickOnSelected);

@@ -150,8 +150,8 @@ void ZorvaneV2AudioProcessorEditor::loadPresetLoud (const juce::File& file, cons
 
     // The load runs on the editor's pool, which the editor waits for when it closes: it never
     // outlives the editor, nor so the processor.
-    auto& processor = zorProcessor;
-    runInBackground ([&processor, block = std::move (block)] { processor.memPresetLoad (block); });
+    auto& synth = zorProcessor;
+    runInBackground ([&synth, block = std::move (block)] { synth.memPresetLoad (block); });
 }
 
 void ZorvaneV2AudioProcessorEditor::choosePresetToLoad()
@@ -174,25 +174,25 @@ void ZorvaneV2AudioProcessorEditor::choosePresetToSave()
     dialogs->choose (request, [safe] (const juce::File& chosen) {
         if (safe == nullptr || chosen == juce::File() || chosen.isDirectory())
             return;
-        auto& processor = safe->zorProcessor;
+        auto& synth = safe->zorProcessor;
         const auto file = chosen.hasFileExtension ("zv2") ? chosen : chosen.withFileExtension ("zv2");
 
         // Not while a load rewrites the sound.
-        if (processor.loadState.load() == ZorvaneV2AudioProcessor::Loading)
+        if (synth.loadState.load() == ZorvaneV2AudioProcessor::Loading)
             return;
 
-        processor.presetName = file.getFileNameWithoutExtension();
-        const auto block = processor.putMemoryPreset();
+        synth.presetName = file.getFileNameWithoutExtension();
+        const auto block = synth.putMemoryPreset();
         if (! file.replaceWithData (block.getData(), block.getSize()))
         {
             safe->dialogs->showMessage ("Error saving preset", "Could not write " + file.getFullPathName());
             return;
         }
-        safe->setPresetNameShown (processor.presetName);
+        safe->setPresetNameShown (synth.presetName);
 
-        processor.loadDataList();
+        synth.loadDataList();
         for (auto& s : safe->sections)
             s->presetListChanged();
-        processor.registerPresets();
+        synth.registerPresets();
     });
 }

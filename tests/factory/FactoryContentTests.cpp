@@ -51,11 +51,17 @@ TEST_F (FactoryFixture, EveryPresetLoadsAndFindsItsWavesAndInstruments)
                 continue;
             const auto& name = p.oscWaveNames[(size_t) osc];
             if (name.endsWith (".zvw"))
+            {
                 EXPECT_EQ (p.getWave (name).size(), 2048) << name;
+            }
             else if (name.endsWith (".zi2"))
+            {
                 EXPECT_TRUE (p.oscillators[(size_t) (2 + osc)].sampler.isLoaded()) << name;
+            }
             else if (name.equalsIgnoreCase ("custom wavetable"))
+            {
                 EXPECT_GT (juce::findMaximum (p.getWave (ZorvaneV2AudioProcessor::kFirstWaveSlot + osc).getRawDataPointer(), 2048), 0.5);
+            }
         }
     }
 }
@@ -147,7 +153,9 @@ TEST_F (FactoryFixture, ClipsAndPatternsRead)
         ASSERT_TRUE (readArpPreset (file, preset)) << file.getFileName();
         modes.insert (preset.mode);
         if (preset.mode == Arp::modeMidiPlayer)
+        {
             EXPECT_FALSE (preset.clip.isEmpty());
+        }
     }
     EXPECT_GE (modes.size(), 6u); // up, down, order, random, poly, MIDI player, velocity
 }

@@ -73,9 +73,11 @@ inline juce::Image paint (juce::Component& c, juce::Colour background = juce::Co
     return image;
 }
 
-// Runs the message loop until `done` holds or the time is up.
+// Runs the message loop until `done` holds or the time is up. The default is a guard against a
+// hang, not a limit on speed: a busy machine may take long to deliver what a test waits for.
+constexpr int kHangGuardMs = 60000;
 template <typename Predicate>
-inline bool runUntil (Predicate done, int timeoutMs = 2000)
+inline bool runUntil (Predicate done, int timeoutMs = kHangGuardMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! done())

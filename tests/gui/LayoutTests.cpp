@@ -17,7 +17,9 @@ TEST (Layout, PagesHangTogether)
         SCOPED_TRACE (page.name);
         EXPECT_TRUE (pageNames.insert (page.name).second) << "duplicate page";
         if (*page.parent != 0)
+        {
             EXPECT_NE (layout::findPage (page.parent), nullptr) << "unknown parent " << page.parent;
+        }
 
         // Painted captions need an image to be painted into.
         bool painted = false;

@@ -240,10 +240,10 @@ TEST_F (HostTest, SwitchingPresetsWithoutNotesStaysSilent)
 
 TEST_F (HostTest, StateAndPresetLoadingAreTheSameUnderAGermanLocale)
 {
-    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    const std::string previousLocale = std::setlocale (LC_ALL, nullptr);
     if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/deps.sh generates it)";
-    std::setlocale (LC_ALL, previous.c_str());
+    std::setlocale (LC_ALL, previousLocale.c_str());
 
     // The state and an "Init.zv2" preset file written under C.
     auto source = makeProcessor();
@@ -267,7 +267,7 @@ TEST_F (HostTest, StateAndPresetLoadingAreTheSameUnderAGermanLocale)
             values.push_back (fromState->normalisedValue (i));
         const auto again = stateOf (*fromState);
         values.push_back ((float) again.getSize());
-        std::setlocale (LC_ALL, previous.c_str());
+        std::setlocale (LC_ALL, previousLocale.c_str());
         return std::make_pair (values, again);
     };
 

@@ -3,6 +3,10 @@
 // than one before allocates nothing), and the synthesiser's voice lock (never contended here:
 // nothing else runs).
 #include "host/HostRig.h"
+#include "support/LockWaitCounter.h"
+
+#include <mutex>
+#include <thread>
 
 using namespace quenrith;
 using namespace quenrith::host;
@@ -97,4 +101,25 @@ TEST (LockWaitCounter, CountsWaitsOnlyWhenAnotherThreadHoldsTheLock)
     { const juce::ScopedLock waited (section); }
     EXPECT_EQ (counter.waits(), 1u);
     holder.join();
+}
+
+// A hold counts from acquisition to release on whichever thread holds the lock, sleeping under it
+// included, and only for the locks watched.
+TEST (LockHoldMeter, MeasuresHoldsOfTheWatchedLocksOnly)
+{
+    if (! test::ScopedLockHoldMeter::isAvailable())
+        GTEST_SKIP() << "not metered under ThreadSanitizer";
+
+    juce::CriticalSection watched, other;
+    std::mutex alsoWatched;
+    test::ScopedLockHoldMeter meter ({ test::mutexOf (watched), test::mutexOf (alsoWatched) });
+    std::thread holder ([&]
+    {
+        { const juce::ScopedLock a (other); juce::Thread::sleep (80); }
+        { const juce::ScopedLock outer (watched); const juce::ScopedLock inner (watched); juce::Thread::sleep (30); }
+        { const std::lock_guard<std::mutex> l (alsoWatched); }
+    });
+    holder.join();
+    EXPECT_EQ (meter.holds(), 3u) << "two nested holds of one lock and one of the other";
+    EXPECT_GE (meter.longestHoldMilliseconds(), 29.0) << "the sleep under the lock was not counted";
 }

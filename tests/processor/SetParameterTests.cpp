@@ -6,7 +6,7 @@ using namespace quenrith;
 
 namespace
 {
-float norm (ZorvaneV2AudioProcessor& p, int index, float value)
+float norm (ZorvaneV2AudioProcessor&, int index, float value)
 {
     return normalise (parameterTable()[(size_t) index], value);
 }

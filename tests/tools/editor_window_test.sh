@@ -62,7 +62,7 @@ click() { xdotool mousemove $((ex + $1 + $3 / 2)) $((ey + $2 + $4 / 2)) click 1;
 
 "$app" > "$work/app.log" 2>&1 &
 pid=$!
-for i in $(seq 1 100); do
+for i in $(seq 1 300); do
     win=$(xdotool search --name '^Quenrith$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
     sleep 0.2
@@ -79,8 +79,9 @@ shot before
 while IFS='|' read -r name tab page region; do
     click $tab
     total=$(( $(echo $region | cut -d' ' -f3) * $(echo $region | cut -d' ' -f4) ))
-    # A busy machine may take a while to paint: look again until the page shows or time is up.
-    for try in 1 2 3 4 5 6 7 8; do
+    # A busy machine may take a while to paint: look again until the page shows (for up to 30 s,
+    # a guard against a hang rather than a limit).
+    for try in $(seq 1 60); do
         shot "$name"
         wrong=$(differ "$work/$name.png" "$work/ref/$name.png" $region)
         [ $((wrong * 100)) -lt $((total * 2)) ] && break
@@ -99,7 +100,7 @@ shot knob0
 xdotool mousemove $((ex + 270)) $((ey + 250)) mousedown 1
 for dy in 10 20 30 40 50 60; do xdotool mousemove $((ex + 270)) $((ey + 250 - dy)); sleep 0.05; done
 xdotool mouseup 1
-for try in 1 2 3 4 5 6; do
+for try in $(seq 1 50); do
     sleep 0.6
     shot knob1
     knob=$(differ "$work/knob1.png" "$work/knob0.png" 250 230 40 40 shot)

@@ -46,17 +46,24 @@ xdotool key Down Down Down Return; sleep 0.5
 click 120 247
 xdotool key Down Return; sleep 0.6
 click 887 77      # close the settings
-shot left
-[ "$(differ fresh left 0 57 907 239)" -gt 20000 ] || fail "the clicks changed nothing"
-[ "$(convert "$work/left.png" -crop "20x20+$((ex + 300))+$((ey + 4))" -colorspace Gray -format '%[fx:int(255*mean)]' info:)" -lt 80 ] \
-    || fail "the theme did not turn dark"
+# A busy machine may take a while to paint: look again until the clicks show (for up to 30 s, a
+# guard against a hang rather than a limit).
+for try in $(seq 1 60); do
+    shot left
+    changed=$(differ fresh left 0 57 907 239)
+    grey=$(convert "$work/left.png" -crop "20x20+$((ex + 300))+$((ey + 4))" -colorspace Gray -format '%[fx:int(255*mean)]' info:)
+    [ "$changed" -gt 20000 ] && [ "$grey" -lt 80 ] && break
+    sleep 0.5
+done
+[ "$changed" -gt 20000 ] || fail "the clicks changed nothing"
+[ "$grey" -lt 80 ] || fail "the theme did not turn dark"
 
 for round in 1 2; do
     send close
     [ "$(answer close)" = closed ] || fail "close"
     sleep 0.5
     open_editor
-    for try in 1 2 3 4 5 6; do
+    for try in $(seq 1 60); do
         shot "again$round"
         upper=$(differ left "again$round" 0 0 907 296)
         lower=$(differ left "again$round" 0 296 779 272)

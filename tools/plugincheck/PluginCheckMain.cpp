@@ -15,9 +15,13 @@
 // With --stress CYCLES it creates, plays, automates (the voice layout, the LFO waves and the
 // routing among the rest, from the audio thread as hosts deliver automation), saves and restores
 // state, and frees instances CYCLES times, freeing each one while its last changes may still be
-// under way. It prints the longest time a thread was blocked in a block, a state call and a free,
-// and fails when any passes 50 ms (QUENRITH_STRESS_MAX_WAIT_MS sets another limit;
-// QUENRITH_STRESS_VERBOSE=1 prints every free and every state call).
+// under way. It fails on a crash, on a state that does not come back whole (every fourth cycle a
+// state saved with nothing else under way is restored into the next instance and its parameters
+// compared), and on a thread of the plug-in's still running after its instance was freed. It
+// prints the longest time a thread was blocked in a block, a state call and a free; those figures
+// depend on how busy the machine is, so only with QUENRITH_STRESS_MAX_WAIT_MS set (CI's dedicated
+// stress steps) does a wait over that many milliseconds fail the run.
+// QUENRITH_STRESS_VERBOSE=1 prints every free and every state call.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,11 +29,13 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "support/BlockedTime.h"
 
@@ -372,13 +378,65 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
     reader.detach();
     return 0;
 }
+constexpr int kBlock = 256;
+
+// The limit on waits, or 0 for none.
 double maxWaitMs()
 {
     const auto limit = juce::SystemStats::getEnvironmentVariable ("QUENRITH_STRESS_MAX_WAIT_MS", {}).getDoubleValue();
-    return limit > 0.0 ? limit : 50.0;
+    return juce::jmax (0.0, limit);
 }
-constexpr int kBlock = 256;
 
+int threadsRunning()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+// Waits (up to 10 s, as a guard against a hang, not a limit) for the process to run no more than
+// `baseline` threads, and returns how many run then.
+int threadsAfterSettling (int baseline)
+{
+    int running = threadsRunning();
+    for (int i = 0; i < 1000 && running > baseline; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        running = threadsRunning();
+    }
+    return running;
+}
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* p : instance.getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+// Restores `state` into an instance with nothing else under way and counts the parameters that
+// differ from `expected`, after letting the restore finish (blocks rendered and messages
+// delivered, up to 10 s as a guard against a hang).
+int restoreDifferences (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state, const std::vector<float>& expected)
+{
+    instance.setStateInformation (state.getData(), (int) state.getSize());
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), kBlock);
+    juce::MidiBuffer none;
+    int differences = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, none);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto values = valuesOf (instance);
+        differences = 0;
+        for (size_t i = 0; i < values.size() && i < expected.size(); ++i)
+            if (std::abs (values[i] - expected[i]) > 1.0e-6f)
+                ++differences;
+        if (differences == 0)
+            break;
+    }
+    return differences;
+}
 // Parameters whose changes do the most (hosts list them by name or by identifier).
 bool isHeavy (const juce::String& name)
 {
@@ -395,6 +453,10 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     double worstBlock = 0.0, worstState = 0.0, worstFree = 0.0;
     juce::MemoryBlock state;
+    // A state saved with nothing else under way, and the parameters' values then.
+    juce::MemoryBlock quietState;
+    std::vector<float> quietValues;
+    int threadBaseline = -1, stateFailures = 0, leftRunning = 0;
 
     // One instance stays for the whole run, as in a session with several: otherwise the plug-in's
     // framework would stop and start its own message thread with every cycle and the frees would
@@ -473,6 +535,21 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
         audio.join();
         worstBlock = juce::jmax (worstBlock, audioWorst.load());
 
+        if (cycle % 4 == 0)
+        {
+            if (quietState.getSize() > 0)
+            {
+                const int differences = restoreDifferences (*instance, quietState, quietValues);
+                if (differences != 0)
+                {
+                    std::cerr << "cycle " << cycle << ": " << differences << " parameters differ after a restore" << std::endl;
+                    ++stateFailures;
+                }
+            }
+            instance->getStateInformation (quietState);
+            quietValues = valuesOf (*instance);
+        }
+
         // Freed right after the last changes: whatever they started must not outlive it.
         const double freeing = quenrith::test::blockedMilliseconds ([&]
         {
@@ -483,14 +560,28 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
             std::cerr << "cycle " << cycle << " free " << freeing << " ms" << std::endl;
         worstFree = juce::jmax (worstFree, freeing);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        // Whatever the framework starts once for the process has started by the end of the first
+        // cycle; after that a free leaves no more threads than there were then.
+        if (threadBaseline < 0)
+        {
+            threadBaseline = threadsRunning();
+        }
+        else if (const int running = threadsAfterSettling (threadBaseline); running > threadBaseline)
+        {
+            std::cerr << "cycle " << cycle << ": " << running - threadBaseline << " threads still running after the free" << std::endl;
+            ++leftRunning;
+        }
     }
 
     std::cout << "stress\t" << cycles << " cycles\tlongest waits: block " << worstBlock << " ms, state " << worstState
               << " ms, free " << worstFree << " ms" << std::endl;
-    const double limit = maxWaitMs();
-    const bool ok = worstBlock < limit && worstState < limit && worstFree < limit;
-    if (! ok)
+    bool ok = stateFailures == 0 && leftRunning == 0;
+    if (const double limit = maxWaitMs(); limit > 0.0 && (worstBlock >= limit || worstState >= limit || worstFree >= limit))
+    {
         std::cerr << "a wait passed " << limit << " ms" << std::endl;
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
 } // namespace

@@ -95,7 +95,7 @@ protected:
     // (the tests' editor has its timer stopped).
     void finishLoad()
     {
-        ASSERT_TRUE (guitest::runUntil ([&] { return processor->loadState.load() == ZorvaneV2AudioProcessor::Loaded; }, 10000));
+        ASSERT_TRUE (guitest::runUntil ([&] { return processor->loadState.load() == ZorvaneV2AudioProcessor::Loaded; }));
         editor->skipDataDirectoryCheck();
         editor->timerCallback();
         EXPECT_EQ (processor->loadState.load(), ZorvaneV2AudioProcessor::Idle);
@@ -327,8 +327,12 @@ TEST_F (BrowserEditorTest, ATagAddedInTheBrowserIsSavedAndSurvivesARestart)
     EXPECT_EQ (processor->getPresetTags (tagged), juce::StringArray ({ "Zyzzyva", "lowend" }));
     openEditor();
     for (const auto& item : browser().presetList)
+    {
         if (item.name == tagged)
+        {
             EXPECT_TRUE (item.tags.contains ("Zyzzyva"));
+        }
+    }
 }
 
 TEST_F (BrowserEditorTest, BrowserToggleOpensTheMidiClipsOverTheOptionsPanel)

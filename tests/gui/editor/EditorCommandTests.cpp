@@ -49,7 +49,7 @@ protected:
     // Waits for a load the editor started, and lets the timer's Loaded refresh end it.
     void finishLoad()
     {
-        ASSERT_TRUE (guitest::runUntil ([this] { return processor->loadState.load() == ZorvaneV2AudioProcessor::Loaded; }, 5000));
+        ASSERT_TRUE (guitest::runUntil ([this] { return processor->loadState.load() == ZorvaneV2AudioProcessor::Loaded; }));
         tick();
         EXPECT_EQ (processor->loadState.load(), ZorvaneV2AudioProcessor::Idle);
     }

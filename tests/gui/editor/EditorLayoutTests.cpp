@@ -158,8 +158,10 @@ TEST_F (EditorTest, EveryPlacedComponentLiesInsideItsParent)
             // The effect row is the one component the layout lets reach past its page (780 x 252
             // on the 777 x 249 effects page; its drag limits follow from that width).
             if (child->getComponentID().isNotEmpty() && &parent != &e && child->getComponentID() != "effects.row")
+            {
                 EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
                     << child->getComponentID() << " in " << parent.getComponentID();
+            }
             check (*child);
         }
     };

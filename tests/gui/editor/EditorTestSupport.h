@@ -119,7 +119,7 @@ protected:
         {
             bool delivered = false;
             juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-            guitest::runUntil ([&delivered] { return delivered; }, 5000);
+            guitest::runUntil ([&delivered] { return delivered; });
         }
     }
 

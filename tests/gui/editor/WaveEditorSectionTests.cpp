@@ -66,8 +66,8 @@ protected:
     void waitUntilStored (int id)
     {
         const auto expected = asDoubles (asFloats (waveEditor().waveSamples));
-        ASSERT_TRUE (guitest::runUntil ([&] { return processor->getWave (id) == expected; }, 3000));
-        ASSERT_TRUE (section().getLoader().waitUntilIdle (10000));
+        ASSERT_TRUE (guitest::runUntil ([&] { return processor->getWave (id) == expected; }));
+        ASSERT_TRUE (section().getLoader().waitUntilIdle (guitest::kHangGuardMs));
     }
 
     // One held note, rendered at probe's rate.
@@ -301,7 +301,7 @@ TEST_F (WavePageTest, WaveViewsShowTheOscillatorsAndSendTheirCycleToTheWaveEdito
     editor->selectWaveMenuItem = [&] (int osc, int item) { chosenOsc = osc; chosenItem = item; };
     view.showMenu = [] (const juce::PopupMenu&, std::function<void (int)> done) { done (1); };
     view.mouseDown (guitest::mouseEvent (view, { 5.0f, 5.0f }, { 5.0f, 5.0f }, false, juce::ModifierKeys::rightButtonModifier));
-    ASSERT_TRUE (guitest::runUntil ([&] { return chosenOsc >= 0; }, 1000));
+    ASSERT_TRUE (guitest::runUntil ([&] { return chosenOsc >= 0; }));
     EXPECT_EQ (chosenOsc, 2);
     EXPECT_EQ (chosenItem, 10010);
     EXPECT_EQ (processor->getWave (kSlot + 2), asDoubles (asFloats (view.getSamples())));
@@ -338,9 +338,9 @@ TEST_F (WavePageTest, ReloadsWhileNotesPlayNeitherAllocateNorWaitOnTheAudioThrea
         waveEditor().generateChosen (generators[round % 4]);
         settle (10);
         if (round % 6 == 5)
-            section().getLoader().waitUntilIdle (10000);
+            section().getLoader().waitUntilIdle (guitest::kHangGuardMs);
     }
-    section().getLoader().waitUntilIdle (10000);
+    section().getLoader().waitUntilIdle (guitest::kHangGuardMs);
     stop = true;
     audio.join();
 

@@ -58,7 +58,7 @@ struct MessageLog : juce::ActionListener
     void actionListenerCallback (const juce::String& m) override { received.add (m); }
 
     // Runs the message loop until `count` messages arrived (or a short time passed).
-    bool waitFor (int count) { return guitest::runUntil ([&] { return received.size() >= count; }, 2000); }
+    bool waitFor (int count) { return guitest::runUntil ([&] { return received.size() >= count; }); }
     void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 };
 

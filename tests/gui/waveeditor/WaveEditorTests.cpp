@@ -94,7 +94,7 @@ TEST_F (WaveEditorTest, ToolButtonsAreARadioGroupThatSetsTheCanvasTool)
         EXPECT_EQ (editor.getToolButton (t).getTooltip(), tips[t]);
 
     editor.getToolButton (3).triggerClick();
-    guitest::runUntil ([&] { return editor.getCanvas().getTool() == 3; }, 500);
+    guitest::runUntil ([&] { return editor.getCanvas().getTool() == 3; });
     EXPECT_EQ (editor.getCanvas().getTool(), 3);
     EXPECT_TRUE (editor.getToolButton (3).getToggleState());
     EXPECT_FALSE (editor.getToolButton (0).getToggleState());
@@ -173,8 +173,8 @@ TEST_F (WaveEditorTest, DismissedMenusStillSendAChange)
 {
     load (ramp());
     // Clicking the buttons shows the menus; the fake dialogs dismiss them (0).
-    EXPECT_EQ (messagesAfter ([&] { editor.getGenerateButton().triggerClick(); guitest::runUntil ([&] { return dialogs.menusShown.size() > 0; }, 500); }), kChange);
-    EXPECT_EQ (messagesAfter ([&] { editor.getEditButton().triggerClick(); guitest::runUntil ([&] { return dialogs.menusShown.size() > 1; }, 500); }), kChange);
+    EXPECT_EQ (messagesAfter ([&] { editor.getGenerateButton().triggerClick(); guitest::runUntil ([&] { return dialogs.menusShown.size() > 0; }); }), kChange);
+    EXPECT_EQ (messagesAfter ([&] { editor.getEditButton().triggerClick(); guitest::runUntil ([&] { return dialogs.menusShown.size() > 1; }); }), kChange);
     EXPECT_EQ (dialogs.menusShown, juce::StringArray ({ "Sine", "Inverse" }));
     EXPECT_EQ (editor.waveSamples, ramp());
     EXPECT_EQ (editor.getCanvas().getPoints(), ramp());

@@ -142,7 +142,7 @@ TEST (WaveViewer, SendToWaveEditorOnlyForACycleOf2048Points)
     answer = 0; // dismissed
     rightClick();
     EXPECT_EQ (menus, 2);
-    guitest::runUntil ([&] { return changes.count > 0; }, 500);
+    guitest::runUntil ([&] { return changes.count > 0; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (changes.count, 1);
     view.removeChangeListener (&changes);
