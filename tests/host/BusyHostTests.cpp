@@ -21,9 +21,10 @@ using namespace quenrith::host;
 namespace
 {
 // The longest the processor may hold a lock that a host call needs. The longest hold seen is a
-// voice-count change rebuilding the voices under the preset lock: 24 to 34 ms beside ten other
-// compiles on CI's kind of machine, 54 ms beside fifteen (time a virtual machine's host takes from
-// the holder shows as time it ran), so the limit leaves room for a loaded machine.
+// voice-count change rebuilding the voices under the preset lock: 18 to 34 ms beside ten other
+// compiles on CI's kind of machine (two cores), up to 72 ms with fifteen compiles and two CPU
+// hogs beside it (the holder's work itself runs slower on a core shared that way): the limit
+// leaves room for a loaded machine.
 constexpr double kMaxHoldMs = 150.0;
 
 // Meters the locks host calls wait on: the preset lock and the voice lock.

@@ -5,6 +5,7 @@
 #include "host/HostRig.h"
 #include "support/LockWaitCounter.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -104,7 +105,8 @@ TEST (LockWaitCounter, CountsWaitsOnlyWhenAnotherThreadHoldsTheLock)
 }
 
 // A hold counts from acquisition to release on whichever thread holds the lock, sleeping under it
-// included, and only for the locks watched.
+// included, and only for the locks watched; waiting for another lock while holding one is that
+// other holder's time, not work under it.
 TEST (LockHoldMeter, MeasuresHoldsOfTheWatchedLocksOnly)
 {
     if (! test::ScopedLockHoldMeter::isAvailable())
@@ -112,14 +114,34 @@ TEST (LockHoldMeter, MeasuresHoldsOfTheWatchedLocksOnly)
 
     juce::CriticalSection watched, other;
     std::mutex alsoWatched;
-    test::ScopedLockHoldMeter meter ({ test::mutexOf (watched), test::mutexOf (alsoWatched) });
-    std::thread holder ([&]
     {
-        { const juce::ScopedLock a (other); juce::Thread::sleep (80); }
-        { const juce::ScopedLock outer (watched); const juce::ScopedLock inner (watched); juce::Thread::sleep (30); }
-        { const std::lock_guard<std::mutex> l (alsoWatched); }
+        test::ScopedLockHoldMeter meter ({ test::mutexOf (watched), test::mutexOf (alsoWatched) });
+        std::thread holder ([&]
+        {
+            { const juce::ScopedLock a (other); juce::Thread::sleep (80); }
+            { const juce::ScopedLock outer (watched); const juce::ScopedLock inner (watched); juce::Thread::sleep (30); }
+            { const std::lock_guard<std::mutex> l (alsoWatched); }
+        });
+        holder.join();
+        EXPECT_EQ (meter.holds(), 3u) << "two nested holds of one lock and one of the other";
+        EXPECT_GE (meter.longestHoldMilliseconds(), 29.0) << "the sleep under the lock was not counted";
+    }
+
+    test::ScopedLockHoldMeter meter ({ test::mutexOf (watched) });
+    std::atomic<bool> otherHeld { false };
+    std::thread blocker ([&]
+    {
+        const juce::ScopedLock held (other);
+        otherHeld = true;
+        juce::Thread::sleep (80);
     });
-    holder.join();
-    EXPECT_EQ (meter.holds(), 3u) << "two nested holds of one lock and one of the other";
-    EXPECT_GE (meter.longestHoldMilliseconds(), 29.0) << "the sleep under the lock was not counted";
+    while (! otherHeld.load())
+        std::this_thread::yield();
+    {
+        const juce::ScopedLock w (watched);
+        const juce::ScopedLock o (other);
+    }
+    blocker.join();
+    EXPECT_EQ (meter.holds(), 1u);
+    EXPECT_LT (meter.longestHoldMilliseconds(), 40.0) << "the wait for the other lock counted as work under this one";
 }

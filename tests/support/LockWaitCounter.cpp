@@ -31,6 +31,7 @@ struct Hold
 {
     const void* mutex;
     long long wallNs, queuedNs;
+    long long waitedNs; // for other locks while holding this one
 };
 thread_local Hold holdsUnderWay[kMaxNested];
 thread_local int holdDepth = 0;
@@ -79,7 +80,7 @@ void holdStarted (const void* mutex) noexcept
 {
     if (! metering.load (std::memory_order_relaxed) || ! isWatched (mutex) || holdDepth >= kMaxNested)
         return;
-    holdsUnderWay[holdDepth++] = { mutex, wallNs(), queuedNs() };
+    holdsUnderWay[holdDepth++] = { mutex, wallNs(), queuedNs(), 0 };
 }
 
 void holdEnded (const void* mutex) noexcept
@@ -88,7 +89,8 @@ void holdEnded (const void* mutex) noexcept
     {
         if (holdsUnderWay[i].mutex != mutex)
             continue;
-        const auto held = (wallNs() - holdsUnderWay[i].wallNs) - (queuedNs() - holdsUnderWay[i].queuedNs);
+        const auto held = (wallNs() - holdsUnderWay[i].wallNs) - (queuedNs() - holdsUnderWay[i].queuedNs)
+                          - holdsUnderWay[i].waitedNs;
         for (int j = i; j < holdDepth - 1; ++j)
             holdsUnderWay[j] = holdsUnderWay[j + 1];
         --holdDepth;
@@ -132,18 +134,31 @@ extern "C"
 // JUCE's CriticalSection and std::mutex both end here. A failed try first means this call waits.
 int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
+    // A thread holding a metered lock that waits here for another one: the wait is the other
+    // holder's doing (and lengthened by its waits for a core), not work under the metered lock.
+    const bool meteredHolder = holdDepth > 0 && metering.load (std::memory_order_relaxed);
     int result = 0;
-    if (! counting)
+    if (! counting && ! meteredHolder)
     {
         result = realLock() (mutex);
     }
     else
     {
-        ++acquisitionCount;
+        if (counting)
+            ++acquisitionCount;
         if (pthread_mutex_trylock (mutex) != 0)
         {
-            ++waitCount;
+            if (counting)
+                ++waitCount;
+            const auto startWall = meteredHolder ? wallNs() : 0, startQueued = meteredHolder ? queuedNs() : 0;
             result = realLock() (mutex);
+            if (meteredHolder)
+            {
+                // Its own waits for a core come off the hold already.
+                const auto waited = (wallNs() - startWall) - (queuedNs() - startQueued);
+                for (int i = 0; i < holdDepth; ++i)
+                    holdsUnderWay[i].waitedNs += waited;
+            }
         }
     }
     if (result == 0)

@@ -33,8 +33,9 @@ namespace quenrith::test
 {
 // Measures how long the given mutexes are held, by any thread, while a ScopedLockHoldMeter is
 // alive: from each acquisition to its release, less the time the holder spent waiting for a core
-// (its scheduler run delay), so that a busy machine does not lengthen a hold while work done or
-// slept through under the lock still counts. This is what a host call that needs one of these
+// (its scheduler run delay) or waiting to acquire another mutex (whose holder a busy machine
+// slows), so that load does not lengthen a hold while work done or slept through under the lock
+// still counts. This is what a host call that needs one of these
 // locks may have to wait. Watches pthread mutexes (juce::CriticalSection, std::mutex) locked with
 // pthread_mutex_lock; like the wait counter, it is unavailable under ThreadSanitizer. One meter
 // at a time.
