@@ -12,12 +12,14 @@ cd "$(dirname "$0")/.."
 source scripts/steps.sh
 
 # configure DIR SANITIZERS TARGETS...: a sanitizer tree, built only as far as TARGETS need.
+# Warnings fail the normal build (scripts/test.sh under CI); here they are only printed, since
+# GCC's flow warnings (array bounds, string operations) misfire on sanitizer-instrumented code.
 configure ()
 {
     local dir=$1 sanitize=$2
     shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENRITH_PLUGIN_FORMATS=ON \
-          -DQUENRITH_BUILD_TOOLS=ON -DQUENRITH_SANITIZE="$sanitize" -DQUENRITH_WERROR="${QUENRITH_WERROR:-OFF}" >/dev/null
+          -DQUENRITH_BUILD_TOOLS=ON -DQUENRITH_SANITIZE="$sanitize" -DQUENRITH_WERROR=OFF >/dev/null
     # Building the LV2 bundle runs the framework's manifest helper under the sanitizer; what it
     # leaves allocated at its exit is the framework's, not the plug-in's.
     ASAN_OPTIONS=detect_leaks=0 ninja -C "$dir" "$@"
