@@ -22,10 +22,10 @@ namespace
 {
 // The longest the processor may hold a lock that a host call needs. The longest hold seen is a
 // voice-count change rebuilding the voices under the preset lock: 18 to 34 ms beside ten other
-// compiles on CI's kind of machine (two cores), up to 72 ms with fifteen compiles and two CPU
-// hogs beside it (the holder's work itself runs slower on a core shared that way): the limit
-// leaves room for a loaded machine.
-constexpr double kMaxHoldMs = 150.0;
+// compiles on CI's kind of machine (two cores), up to 175 ms with fifteen to twenty compiles and
+// two CPU hogs beside it (the holder's work itself runs slower on cores shared that way). Half a
+// second is a fault on any machine: a host's audio thread waiting that long drops out.
+constexpr double kMaxHoldMs = 500.0;
 
 // Meters the locks host calls wait on: the preset lock and the voice lock.
 struct HostLockMeter

@@ -68,8 +68,13 @@ for i in $(seq 1 300); do
     sleep 0.2
 done
 [ -n "$win" ] || fail "no window titled Quenrith"
+# The window appears before it takes its size: wait (up to 60 s) until it holds the editor.
+for i in $(seq 1 120); do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" -ge 907 ] && [ "$HEIGHT" -ge 568 ] && break
+done
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$win")"
 # The editor (907 x 568) sits at the bottom of the window, centred between equal side borders.
 border=$(( (WIDTH - 907) / 2 ))
 ex=$((X + border)); ey=$((Y + HEIGHT - 568 - border))
