@@ -80,4 +80,44 @@ juce::var parsePresetDatabase (const juce::String& text)
     }
     return juce::var (juce::Array<juce::var>());
 }
+
+juce::StringArray splitPresetTags (const juce::String& text)
+{
+    // No quote characters; empty words between two commas are kept.
+    return juce::StringArray::fromTokens (text, ",", "");
+}
+
+juce::Array<juce::var>* findPresetDbEntry (juce::var& db, const juce::String& name)
+{
+    if (auto* entries = db.getArray())
+        for (auto& e : *entries)
+            if (auto* pair = e.getArray(); pair != nullptr && pair->size() >= 2 && (*pair)[0].toString().equalsIgnoreCase (name))
+                return pair;
+    return nullptr;
+}
+
+void editPresetTags (juce::Array<juce::var>& entry, const juce::String& tags, const juce::String& tagToRemove)
+{
+    auto words = splitPresetTags (entry[1].toString());
+    if (tagToRemove.isEmpty())
+    {
+        words.addArray (splitPresetTags (tags));
+    }
+    else
+    {
+        for (int i = words.size(); --i >= 0;)
+            if (words[i].equalsIgnoreCase (tagToRemove))
+                words.remove (i);
+    }
+    words.removeDuplicates (true);
+    entry.set (1, words.joinIntoString (","));
+}
+
+juce::var makePresetDbEntry (const juce::String& name)
+{
+    juce::Array<juce::var> pair;
+    pair.add (name);
+    pair.add (juce::String());
+    return juce::var (pair);
+}
 } // namespace quenrith
