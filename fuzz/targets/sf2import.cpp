@@ -1,15 +1,15 @@
 // The SoundFont import: read any bytes as a SoundFont, list its presets, extract the first few
 // (within a small size limit), and load what was written into the player, which must take it.
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "engine/SFLoader.h"
 #include "tools/sf2/SoundFontImport.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+QUENRITH_FUZZ_TARGET (sf2import)
 {
     quenrith::sf2::SoundFontFile file;
     juce::String error;
     if (! file.loadFromMemory (data, size, error))
-        return 0;
+        return;
 
     const auto presets = file.presets();
     for (size_t i = 0; i < presets.size() && i < 3; ++i)
@@ -17,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         SF2Writer out;
         const auto result = file.extract (presets[i].bank, presets[i].program, out, 1 << 20);
         if (! result.ok)
+        {
+            quenrith::fuzz::check (result.error.isNotEmpty(), "a refused preset says why");
             continue;
+        }
         const auto block = out.write (true);
         static SFLoader player;
-        if (! player.loadFromMemory (block.getData(), block.getSize()) || player.getNumZones() != result.report.outputZones)
-            __builtin_trap();
+        quenrith::fuzz::check (player.loadFromMemory (block.getData(), block.getSize())
+                                   && player.getNumZones() == result.report.outputZones,
+                               "the player takes every zone of an extracted instrument");
     }
-    return 0;
 }

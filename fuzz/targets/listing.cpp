@@ -1,8 +1,8 @@
 // "preset.zv", the data-directory listing read when it cannot be rewritten.
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "processor/DataListing.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+QUENRITH_FUZZ_TARGET (listing)
 {
     juce::MemoryInputStream in (data, size, false);
     auto list = quenrith::readListing (in);
@@ -10,5 +10,4 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     list.sort (comparer, false);
     for (const auto& entry : list)
         (void) quenrith::listingRecord (entry);
-    return 0;
 }

@@ -1,14 +1,17 @@
 // SoundFont 2 / ".zi2" instruments: parse any bytes, then play every zone through the player
 // at every interpolation, which reads the sample data, loop points and lengths it accepted.
-#include "FuzzSupport.h"
+#include "FuzzFiles.h"
+#include "FuzzTarget.h"
 #include "engine/SFLoader.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+#include <cmath>
+
+QUENRITH_FUZZ_TARGET (soundfont)
 {
     static SFLoader player;
     auto instrument = SFLoader::parse (data, size);
     if (instrument == nullptr)
-        return 0;
+        return;
     instrument->loopEnabled = (size & 1) != 0;
     player.setInstrument (std::move (instrument));
     for (int mode = 0; mode < 3; ++mode)
@@ -22,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             {
                 double left = 0.0, right = 0.0;
                 player.process (left, right, positions, zone, 1.37 + 3.0 * mode, 0.25f * (float) mode, true);
-                if (! std::isfinite (left) || ! std::isfinite (right))
-                    __builtin_trap();
+                quenrith::fuzz::check (std::isfinite (left) && std::isfinite (right), "the player's output is finite");
             }
         }
     }
@@ -34,5 +36,4 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto file = quenrith::fuzz::writeScratchFile ("input.zi2", data, size);
         player.Load (file.getFullPathName());
     }
-    return 0;
 }

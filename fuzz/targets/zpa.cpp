@@ -1,12 +1,12 @@
 // ".zpa" arpeggiator patterns: read, convert for the engine and the editor, and write back.
-#include "FuzzSupport.h"
+#include "FuzzTarget.h"
 #include "arp/ArpFiles.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+QUENRITH_FUZZ_TARGET (zpa)
 {
     quenrith::ArpPreset preset;
     if (! quenrith::readArpPreset (data, size, preset))
-        return 0;
+        return;
 
     const auto steps = quenrith::toEngineSteps (preset.steps);
     const auto back = quenrith::fromEngineSteps (steps);
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // What is read is what a write gives back.
     const auto written = quenrith::writeArpPreset (preset);
     quenrith::ArpPreset again;
-    if (! quenrith::readArpPreset (written.getData(), written.getSize(), again) || again.clip.size() != preset.clip.size())
-        __builtin_trap();
-    return 0;
+    quenrith::fuzz::check (quenrith::readArpPreset (written.getData(), written.getSize(), again)
+                               && again.clip.size() == preset.clip.size(),
+                           "a written pattern reads back with its whole clip");
 }

@@ -1,13 +1,15 @@
-// ".qenmod" modulation routings: read, apply to the processor, and render.
-#include "FuzzSupport.h"
+// ".qenmod" modulation routings: read, applied to the processor from its default sound, and
+// rendered.
+#include "FuzzSynth.h"
+#include "FuzzTarget.h"
 #include "processor/ModRoutingFile.h"
 #include "processor/PluginProcessor.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+QUENRITH_FUZZ_TARGET (qenmod)
 {
     const auto routing = quenrith::readModRouting (data, size);
     auto& p = quenrith::fuzz::processor();
+    quenrith::fuzz::resetParameters (p);
     quenrith::applyModRouting (p, routing);
     quenrith::fuzz::renderAndCheck (p);
-    return 0;
 }
