@@ -33,4 +33,5 @@ void editPresetTags (juce::Array<juce::var>& entry, const juce::String& tags, co
 int jsonNestingDepth (const juce::String& text);
 constexpr int kMaxPresetDbNesting = 32;
 constexpr int kMaxPresetDbDigits = 18; // always fits a signed 64-bit integer
+constexpr int kMaxPresetDbExponentDigits = 4; // a double's exponent has at most 3
 } // namespace quenrith
