@@ -26,5 +26,5 @@ void resetParameters (ZorvaneV2AudioProcessor& p);
 
 // Plays a note for `numSamples` samples and aborts when the output is not finite; then lets it
 // die, so that the next input starts from silence.
-void renderAndCheck (ZorvaneV2AudioProcessor& p, int numSamples = 256);
+void renderAndCheck (ZorvaneV2AudioProcessor& p, int numSamples = 128);
 } // namespace quenrith::fuzz

@@ -8,6 +8,8 @@
 QUENRITH_FUZZ_TARGET (preset_state)
 {
     auto& p = quenrith::fuzz::processor();
+    // A block the load refuses changes nothing: it then plays the default sound, not the last input's.
+    quenrith::fuzz::resetParameters (p);
     const auto state = quenrith::fuzz::hostStateFromInput (data, size);
     p.setStateInformation (state.getData(), (int) state.getSize());
     quenrith::fuzz::renderAndCheck (p);
