@@ -286,22 +286,25 @@ TEST (SoundFontImport, TuningTooFarToFoldIntoTheSampleIsRefusedNamingTheZone)
         }
     }
 
-    // The inputs the fuzzer found: each preset is refused with that error or imported.
-    for (auto name : { "sf2import-inf-length.sf2", "sf2import-inf-loop-start.sf2" })
+    // The inputs the fuzzer found: one's only preset (bank 252, program 65535) is no longer
+    // listed, so neither extracted; the other's is refused with the error above.
+    auto load = [] (const char* name, sf2::SoundFontFile& file)
     {
-        const auto path = juce::File (QUENRITH_FUZZ_REGRESSIONS_DIR).getChildFile ("sf2import").getChildFile (name);
-        sf2::SoundFontFile file;
         juce::String error;
-        ASSERT_TRUE (file.load (path, error)) << error;
-        int refused = 0;
-        for (const auto& p : file.presets())
-        {
-            SF2Writer out;
-            const auto result = file.extract (p.bank, p.program, out, 1 << 20);
-            refused += result.error.contains ("more than 10 octaves") ? 1 : 0;
-        }
-        EXPECT_GE (refused, 1) << name;
-    }
+        EXPECT_TRUE (file.load (juce::File (QUENRITH_FUZZ_REGRESSIONS_DIR).getChildFile ("sf2import").getChildFile (name), error)) << error;
+    };
+    sf2::SoundFontFile length, loopStart;
+    load ("sf2import-inf-length.sf2", length);
+    int leftOut = 0;
+    EXPECT_TRUE (length.presets (&leftOut).empty());
+    EXPECT_EQ (leftOut, 1);
+    load ("sf2import-inf-loop-start.sf2", loopStart);
+    const auto presets = loopStart.presets();
+    ASSERT_EQ (presets.size(), 1u);
+    SF2Writer out;
+    const auto result = loopStart.extract (presets[0].bank, presets[0].program, out);
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (result.error.contains ("more than 10 octaves")) << result.error;
 }
 
 TEST (SoundFontImport, ListsOnlyPresetsItCanExtract)
