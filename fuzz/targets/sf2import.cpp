@@ -1,5 +1,7 @@
 // The SoundFont import: read any bytes as a SoundFont, list its presets, extract the first few
-// (within a small size limit), and load what was written into the player, which must take it.
+// and load what was written into the player, which must take it. The size limit keeps an
+// input's work to its structure: an input holds at most 8192 points, written here up to four
+// times over (resampling a million points took most of the time before).
 #include "FuzzTarget.h"
 #include "engine/SFLoader.h"
 #include "tools/sf2/SoundFontImport.h"
@@ -15,7 +17,7 @@ QUENRITH_FUZZ_TARGET (sf2import)
     for (size_t i = 0; i < presets.size() && i < 3; ++i)
     {
         SF2Writer out;
-        const auto result = file.extract (presets[i].bank, presets[i].program, out, 1 << 20);
+        const auto result = file.extract (presets[i].bank, presets[i].program, out, 1 << 15);
         if (! result.ok)
         {
             quenrith::fuzz::check (result.error.isNotEmpty(), "a refused preset says why");
