@@ -1,15 +1,13 @@
-// Writes each fuzz target's seed corpus with the project's own writers:
+// Writes the reader targets' seeds with the project's own writers:
 //   quenrith-fuzz-seeds OUTPUT_FOLDER
-// gives OUTPUT_FOLDER/<target>/<seed files>. Run at build or CI time; nothing binary is kept
-// in the repository.
-#include "FuzzSupport.h"
+// gives OUTPUT_FOLDER/<target>/<seed files> (the synth targets' come from make_synth_seeds.cpp).
+// Run at build time: they follow the writers as they change; the corpora kept in fuzz/corpus/
+// hold what fuzzing found beyond them.
+#include "FuzzFiles.h"
 
 #include "arp/ArpFiles.h"
 #include "engine/SF2Writer.h"
 #include "processor/DataListing.h"
-#include "processor/EffectChainFile.h"
-#include "processor/ModRoutingFile.h"
-#include "processor/PluginProcessor.h"
 #include "processor/WaveTable.h"
 
 #include <cmath>
@@ -23,9 +21,7 @@ juce::File outRoot;
 
 void put (const juce::String& target, const juce::String& name, const juce::MemoryBlock& bytes)
 {
-    auto dir = outRoot.getChildFile (target);
-    dir.createDirectory();
-    dir.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    fuzz::writeSeed (outRoot, target, name, bytes);
 }
 
 void put (const juce::String& target, const juce::String& name, const juce::String& text)
@@ -53,52 +49,6 @@ SF2Writer::Sample sine (int length, int rootKey, int loopStart, int loopEnd)
     s.loopEnd = loopEnd;
     s.name = "s" + juce::String (rootKey);
     return s;
-}
-
-void presetSeeds()
-{
-    auto& p = fuzz::processor();
-    put ("preset_state", "default", fuzz::defaultState());
-
-    // A busier sound: custom waves, an arpeggiator clip, a reordered chain, modulation.
-    juce::Array<float> wave;
-    for (int i = 0; i < ZorvaneV2AudioProcessor::kWaveSlotLength; ++i)
-        wave.add ((float) std::sin (juce::MathConstants<double>::twoPi * 3 * i / 2048.0));
-    p.setWaveSamples (ZorvaneV2AudioProcessor::kFirstWaveSlot, wave);
-    p.oscWaveNames[0] = "Custom Wavetable";
-    p.oscWaveNames[1] = "Saw";
-    p.effectOrder = { { 5, 4, 3, 2, 1, 0 } };
-    juce::Array<arp_note> clip;
-    for (int i = 0; i < 8; ++i)
-    {
-        arp_note e;
-        e.playing = (i % 2) == 0;
-        e.note = 60 + i;
-        e.position = 120 * i;
-        e.ticksPerQuarter = 480;
-        e.velocity = 0.75f;
-        clip.add (e);
-    }
-    p.arp.setClip (clip);
-    p.setParameter (modSourceParam (0), normalise (parameterTable()[(size_t) modSourceParam (0)], 2.0f));
-    p.setParameter (modDestParam (0), normalise (parameterTable()[(size_t) modDestParam (0)], 30.0f));
-    p.setParameter (modRangeParam (0), 0.9f);
-    p.setParameter (Param::FILRES, 0.95f);
-    p.setParameter (fxActiveParam (0), 1.0f);
-    p.setParameter (fxActiveParam (1), 1.0f);
-    put ("preset_state", "busy", p.putMemoryPreset());
-
-    // The wave-slot part cut short, and a block with the magic only.
-    auto busy = p.putMemoryPreset();
-    put ("preset_state", "short", juce::MemoryBlock (busy.getData(), 4096));
-
-    auto chain = captureEffectChain (p);
-    put ("qec", "busy.qec", writeEffectChainFile (chain));
-    put ("qenmod", "busy.qenmod", writeModRouting (captureModRouting (p)));
-
-    p.setStateInformation (fuzz::defaultState().getData(), (int) fuzz::defaultState().getSize());
-    put ("qec", "default.qec", writeEffectChainFile (captureEffectChain (p)));
-    put ("qenmod", "default.qenmod", writeModRouting (captureModRouting (p)));
 }
 
 void waveSeeds()
@@ -219,6 +169,5 @@ int main (int argc, char** argv)
     soundFontSeeds();
     arpSeeds();
     listingSeeds();
-    presetSeeds();
     return 0;
 }

@@ -28,14 +28,19 @@ namespace
 {
 struct JsonShape
 {
-    int deepest = 0;       // deepest nesting of arrays and objects
-    int longestDigits = 0; // longest run of digits outside strings
+    int deepest = 0;         // deepest nesting of arrays and objects
+    int longestDigits = 0;   // longest run of digits outside strings
+    int longestExponent = 0; // most significant digits in a number's exponent
 };
+
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
 JsonShape scanJson (const juce::String& text)
 {
     JsonShape shape;
     int depth = 0, digits = 0;
+    int exponent = -1; // significant digits of the exponent being read; -1 outside one
+    juce::juce_wchar previous = 0;
     bool inString = false, escaped = false;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -50,8 +55,19 @@ JsonShape scanJson (const juce::String& text)
                 inString = false;
             continue;
         }
-        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        digits = isDigit (c) ? digits + 1 : 0;
         shape.longestDigits = juce::jmax (shape.longestDigits, digits);
+
+        // An exponent: 'e' or 'E' after a digit or '.', an optional sign, digits (leading zeros
+        // count for nothing, as in the parser).
+        if (exponent >= 0 && isDigit (c))
+            exponent += (c != '0' || exponent > 0) ? 1 : 0;
+        else if (exponent == 0 && (c == '+' || c == '-') && (previous == 'e' || previous == 'E'))
+            ;
+        else
+            exponent = (c == 'e' || c == 'E') && (isDigit (previous) || previous == '.') ? 0 : -1;
+        shape.longestExponent = juce::jmax (shape.longestExponent, exponent);
+        previous = c;
         if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
@@ -68,16 +84,57 @@ int jsonNestingDepth (const juce::String& text) { return scanJson (text).deepest
 juce::var parsePresetDatabase (const juce::String& text)
 {
     // The framework's parser recurses once per level (a file of a million '[' would overflow the
-    // stack) and reads integers into 64 bits without an overflow check. A database holds only
-    // strings, so text nested deeper than any database, or with a number too long for 64 bits,
-    // is refused before parsing.
+    // stack), reads integers into 64 bits and exponents into 32 without an overflow check. A
+    // database holds only strings, so text nested deeper than any database, with a number too
+    // long for 64 bits or an exponent longer than any double's, is refused before parsing.
     const auto shape = scanJson (text);
-    if (shape.deepest <= kMaxPresetDbNesting && shape.longestDigits <= kMaxPresetDbDigits)
+    if (shape.deepest <= kMaxPresetDbNesting && shape.longestDigits <= kMaxPresetDbDigits
+        && shape.longestExponent <= kMaxPresetDbExponentDigits)
     {
         auto parsed = juce::JSON::parse (text);
         if (parsed.isArray())
             return parsed;
     }
     return juce::var (juce::Array<juce::var>());
+}
+
+juce::StringArray splitPresetTags (const juce::String& text)
+{
+    // No quote characters; empty words between two commas are kept.
+    return juce::StringArray::fromTokens (text, ",", "");
+}
+
+juce::Array<juce::var>* findPresetDbEntry (juce::var& db, const juce::String& name)
+{
+    if (auto* entries = db.getArray())
+        for (auto& e : *entries)
+            if (auto* pair = e.getArray(); pair != nullptr && pair->size() >= 2 && (*pair)[0].toString().equalsIgnoreCase (name))
+                return pair;
+    return nullptr;
+}
+
+void editPresetTags (juce::Array<juce::var>& entry, const juce::String& tags, const juce::String& tagToRemove)
+{
+    auto words = splitPresetTags (entry[1].toString());
+    if (tagToRemove.isEmpty())
+    {
+        words.addArray (splitPresetTags (tags));
+    }
+    else
+    {
+        for (int i = words.size(); --i >= 0;)
+            if (words[i].equalsIgnoreCase (tagToRemove))
+                words.remove (i);
+    }
+    words.removeDuplicates (true);
+    entry.set (1, words.joinIntoString (","));
+}
+
+juce::var makePresetDbEntry (const juce::String& name)
+{
+    juce::Array<juce::var> pair;
+    pair.add (name);
+    pair.add (juce::String());
+    return juce::var (pair);
 }
 } // namespace quenrith

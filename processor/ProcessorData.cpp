@@ -20,48 +20,7 @@ bool isPresetPath (const juce::String& path)
     return juce::File (path).getFileExtension().equalsIgnoreCase (".zv2");
 }
 
-juce::StringArray splitTags (const juce::String& text)
-{
-    // No quote characters; empty words between two commas are kept.
-    return juce::StringArray::fromTokens (text, ",", "");
-}
-
-// Entry [name, tags] of the database, or nullptr.
-juce::Array<juce::var>* findEntry (juce::var& db, const juce::String& name)
-{
-    if (auto* entries = db.getArray())
-        for (auto& e : *entries)
-            if (auto* pair = e.getArray(); pair != nullptr && pair->size() >= 2 && (*pair)[0].toString().equalsIgnoreCase (name))
-                return pair;
-    return nullptr;
-}
-
-void editTags (juce::Array<juce::var>& entry, const juce::String& tags, const juce::String& tagToRemove)
-{
-    auto words = splitTags (entry[1].toString());
-    if (tagToRemove.isEmpty())
-    {
-        words.addArray (splitTags (tags));
-    }
-    else
-    {
-        for (int i = words.size(); --i >= 0;)
-            if (words[i].equalsIgnoreCase (tagToRemove))
-                words.remove (i);
-    }
-    words.removeDuplicates (true);
-    entry.set (1, words.joinIntoString (","));
-}
-
 juce::var emptyArray() { return juce::var (juce::Array<juce::var>()); }
-
-juce::var makeDbEntry (const juce::String& name)
-{
-    juce::Array<juce::var> pair;
-    pair.add (name);
-    pair.add (juce::String());
-    return juce::var (pair);
-}
 } // namespace
 
 //==============================================================================
@@ -250,8 +209,8 @@ void ZorvaneV2AudioProcessor::registerPresets()
             for (const auto& path : presets)
             {
                 const auto name = juce::File (path).getFileNameWithoutExtension();
-                if (findEntry (presetDB, name) == nullptr)
-                    presetDB.append (makeDbEntry (name));
+                if (findPresetDbEntry (presetDB, name) == nullptr)
+                    presetDB.append (makePresetDbEntry (name));
             }
         }
     }
@@ -262,7 +221,7 @@ void ZorvaneV2AudioProcessor::registerPresets()
         if (! presetDB.isArray())
             presetDB = emptyArray();
         for (const auto& path : presets)
-            presetDB.append (makeDbEntry (juce::File (path).getFileNameWithoutExtension()));
+            presetDB.append (makePresetDbEntry (juce::File (path).getFileNameWithoutExtension()));
     }
 
     writeDatabaseFile (juce::JSON::toString (presetDB, false));
@@ -272,10 +231,10 @@ juce::StringArray ZorvaneV2AudioProcessor::getPresetTags (const juce::String& na
 {
     const juce::ScopedLock sl (dataLock);
     auto& db = const_cast<juce::var&> (presetDB);
-    if (auto* entry = findEntry (db, name))
+    if (auto* entry = findPresetDbEntry (db, name))
     {
         const auto text = (*entry)[1].toString();
-        return text.isEmpty() ? juce::StringArray() : splitTags (text);
+        return text.isEmpty() ? juce::StringArray() : splitPresetTags (text);
     }
     return {};
 }
@@ -295,15 +254,15 @@ void ZorvaneV2AudioProcessor::setPresetTags (juce::String target, juce::String t
 
     if (! targetIsCategory)
     {
-        if (auto* entry = findEntry (presetDB, target))
-            editTags (*entry, tags, tagToRemove);
+        if (auto* entry = findPresetDbEntry (presetDB, target))
+            editPresetTags (*entry, tags, tagToRemove);
     }
     else if (target.equalsIgnoreCase ("all"))
     {
         if (auto* entries = presetDB.getArray())
             for (auto& e : *entries)
                 if (auto* pair = e.getArray(); pair != nullptr && pair->size() >= 2)
-                    editTags (*pair, tags, tagToRemove);
+                    editPresetTags (*pair, tags, tagToRemove);
     }
     else
     {
@@ -312,8 +271,8 @@ void ZorvaneV2AudioProcessor::setPresetTags (juce::String target, juce::String t
             const juce::File file (path);
             if (! file.getParentDirectory().getFileName().equalsIgnoreCase (target))
                 continue;
-            if (auto* entry = findEntry (presetDB, file.getFileNameWithoutExtension()))
-                editTags (*entry, tags, tagToRemove);
+            if (auto* entry = findPresetDbEntry (presetDB, file.getFileNameWithoutExtension()))
+                editPresetTags (*entry, tags, tagToRemove);
         }
     }
 

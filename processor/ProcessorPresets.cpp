@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 
 using namespace quenrith;
 
@@ -94,13 +96,42 @@ void ZorvaneV2AudioProcessor::applyQuality() noexcept
 
 void ZorvaneV2AudioProcessor::scramblePresetBlock (void* data, size_t numBytes) noexcept
 {
+    static const auto key = []
+    {
+        std::array<juce::uint8, 12> k {};
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = (juce::uint8) ((kKeyA[i] ^ kKeyB[i]) & 0xffu);
+        return k;
+    }();
+    // Whole keys at a time: a host state is over 100 kB, scrambled on every save and load.
     auto* bytes = static_cast<juce::uint8*> (data);
-    for (size_t i = 0; i < numBytes; ++i)
-        bytes[i] ^= (juce::uint8) ((kKeyA[i % 12] ^ kKeyB[i % 12]) & 0xffu);
+    size_t i = 0;
+    for (; i + key.size() <= numBytes; i += key.size())
+        for (size_t k = 0; k < key.size(); ++k)
+            bytes[i + k] ^= key[k];
+    for (size_t k = 0; i < numBytes; ++i, ++k)
+        bytes[i] ^= key[k];
 }
 
 int ZorvaneV2AudioProcessor::findParameterByName (const juce::String& name, int maxLength) const
 {
+    // getName (maxLength) compared ignoring case. A load looks up every parameter this way, so
+    // the two limits it uses have an index, made once from the table the parameters are made from.
+    auto indexOf = [] (int limit)
+    {
+        std::unordered_map<juce::String, int> index;
+        for (int i = 0; i < kNumParameters; ++i)
+            index.emplace (parameterTable()[(size_t) i].name.substring (0, limit).toUpperCase(), i); // the first stays
+        return index;
+    };
+    static const auto names = indexOf (kNameLimit), specialNames = indexOf (kSpecialNameLimit);
+    if (maxLength == kNameLimit || maxLength == kSpecialNameLimit)
+    {
+        const auto& index = maxLength == kNameLimit ? names : specialNames;
+        const auto found = index.find (name.toUpperCase());
+        return found != index.end() ? found->second : -1;
+    }
+
     for (int i = 0; i < kNumParameters; ++i)
         if (params[(size_t) i]->getName (maxLength).equalsIgnoreCase (name))
             return i;
@@ -302,11 +333,22 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     for (auto& name : c.waveNames)
         name = readNulTerminatedText (in);
 
+    // A slot at a time (what a state holds most of); a value cut short reads as 0, as a short
+    // readDouble does.
+    std::array<char, (size_t) kWaveSlotLength * sizeof (double)> slotBytes;
     for (auto& wave : c.waves)
     {
+        const auto got = (size_t) juce::jmax (0, in.read (slotBytes.data(), (int) slotBytes.size()));
         wave.ensureStorageAllocated (kWaveSlotLength);
-        for (int i = 0; i < kWaveSlotLength; ++i)
-            wave.add (sanitiseWaveSample (in.readDouble()));
+        for (size_t i = 0; i < (size_t) kWaveSlotLength; ++i)
+        {
+            juce::uint64 bits = 0;
+            if ((i + 1) * sizeof (double) <= got)
+                bits = juce::ByteOrder::littleEndianInt64 (slotBytes.data() + i * sizeof (double));
+            double value;
+            std::memcpy (&value, &bits, sizeof (value));
+            wave.add (sanitiseWaveSample (value));
+        }
     }
 
     // Short reads from here on yield 0.

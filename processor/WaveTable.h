@@ -21,6 +21,10 @@ namespace quenrith
 // key (scrambling and unscrambling are the same operation).
 void scrambleZvwBytes (void* data, size_t numBytes, juce::int64 startOffset) noexcept;
 
+// The samples of a ".zvw" file (scrambled little-endian floats from the stream's position to its
+// end), each passed through sanitiseWaveSample; empty when there are none.
+juce::Array<double> readZvwWave (juce::InputStream& in);
+
 // Wave samples from files and preset blocks are untrusted: a NaN or infinity would be played as
 // such, and a double past float range does not convert. Non-finite values become 0, the rest is
 // limited to +-kMaxWaveSample (far beyond the -1..1 of any real wave).

@@ -1,61 +1,126 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer) into
-# build-fuzz/, writes their seed corpora with the project's own writers, and runs fuzzers.
-#   scripts/fuzz.sh                 build only
-#   scripts/fuzz.sh TARGET SECONDS  run one target (preset_state, zvw, soundfont, sf2import, zpa, qec, qenmod,
-#                                   midi_clip, listing, presetdb) for SECONDS
-#   scripts/fuzz.sh all SECONDS     run every target for SECONDS each
-# A crash leaves its input in build-fuzz/findings/ and makes the script fail.
+# build-fuzz/ and runs them. The targets and their input limits are listed in fuzz/targets.txt.
+#   scripts/fuzz.sh                  build every target (and write the seed corpora)
+#   scripts/fuzz.sh TARGET SECONDS   build and run one target for SECONDS
+#   scripts/fuzz.sh all SECONDS      run every target for SECONDS each, one after another
+#   scripts/fuzz.sh merge TARGET     minimise fuzz/corpus/TARGET with what runs found (-merge=1)
+# With FUZZ_MIN_RUNS=N a run that made fewer than N executions in its time goes on until it has
+# made N (a campaign: FUZZ_MIN_RUNS=1000000 nice -n 19 scripts/fuzz.sh all 600).
+# A run starts from the committed corpus fuzz/corpus/TARGET and the seeds; what it finds that is
+# new goes to build-fuzz/corpus/TARGET. A crash leaves its input in build-fuzz/findings/ and
+# makes the script fail: copy it to fuzz/regressions/TARGET/ once it is mended, and the test
+# suite replays it on every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The targets' processors start without a data directory, as the tests' do.
 export QUENRITH_NO_DATA_SEARCH=1
 
-TARGETS=(preset_state zvw soundfont sf2import zpa qec qenmod midi_clip listing presetdb)
 BUILD=build-fuzz
+mapfile -t TARGETS < <(awk '/^[a-z]/ { print $1 }' fuzz/targets.txt)
+max_len() { awk -v t="$1" '$1 == t { print $2 }' fuzz/targets.txt; }
+known() { [ -n "$(max_len "$1")" ]; }
+
 CXX_FUZZ=$(command -v clang++-14 || command -v clang++)
 CC_FUZZ=$(command -v clang-14 || command -v clang)
-
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$CXX_FUZZ" -DCMAKE_C_COMPILER="$CC_FUZZ" \
     -DCMAKE_CXX_FLAGS="-gline-tables-only" \
     -DQUENRITH_PLUGIN_FORMATS=OFF -DQUENRITH_BUILD_TESTS=OFF -DQUENRITH_BUILD_TOOLS=OFF \
     -DQUENRITH_BUILD_FUZZERS=ON -DQUENRITH_SANITIZE=fuzzer-no-link,address,undefined >/dev/null
-ninja -C "$BUILD" quenrith_fuzzers
 
 # Fresh seeds each time: they follow the writers as they change.
-rm -rf "$BUILD/seeds"
-"$BUILD/fuzz/quenrith-fuzz-seeds" "$BUILD/seeds" 2>/dev/null
+write_seeds() {
+    rm -rf "$BUILD/seeds"
+    for program in quenrith-fuzz-seeds quenrith-fuzz-synth-seeds; do
+        [ -x "$BUILD/fuzz/$program" ] && "$BUILD/fuzz/$program" "$BUILD/seeds" 2>/dev/null
+    done
+    return 0
+}
 
-[ $# -eq 0 ] && exit 0
+# Builds the named targets (every one for "all") and the seed programs they need.
+build() {
+    if [ "$1" = all ]; then
+        ninja -C "$BUILD" quenrith_fuzzers
+    else
+        local needs
+        needs=$(awk -v t="$1" '$1 == t { print $3 }' fuzz/targets.txt)
+        ninja -C "$BUILD" "fuzz_$1" quenrith-fuzz-seeds $([ "$needs" = synth ] && echo quenrith-fuzz-synth-seeds)
+    fi
+    write_seeds
+}
+
+if [ $# -eq 0 ]; then
+    build all
+    exit 0
+fi
+
+if [ "$1" = merge ]; then
+    t=${2:?merge needs a target}
+    known "$t" || { echo "unknown fuzz target: $t" >&2; exit 2; }
+    build "$t"
+    new=$(mktemp -d)
+    trap 'rm -rf "$new"' EXIT
+    mkdir -p "fuzz/corpus/$t" "$BUILD/corpus/$t"
+    found=("fuzz/corpus/$t" "$BUILD/corpus/$t")
+    [ -d "$BUILD/seeds/$t" ] && found+=("$BUILD/seeds/$t")
+    "$BUILD/fuzz/fuzz_$t" -merge=1 -max_len="$(max_len "$t")" -rss_limit_mb=2560 "$new" "${found[@]}" \
+        2> "$BUILD/merge-$t.log"
+    rm -rf "fuzz/corpus/$t"
+    mv "$new" "fuzz/corpus/$t"
+    chmod 755 "fuzz/corpus/$t"
+    echo "fuzz/corpus/$t: $(ls "fuzz/corpus/$t" | wc -l) files, $(du -sk "fuzz/corpus/$t" | cut -f1) KB"
+    exit 0
+fi
+
 target=$1
 seconds=${2:-30}
 if [ "$target" = all ]; then
     selected=("${TARGETS[@]}")
 else
+    known "$target" || { echo "unknown fuzz target: $target" >&2; exit 2; }
     selected=("$target")
 fi
+build "$target"
 
 # A small quarantine: the preset target frees large blocks every input.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 mkdir -p "$BUILD/findings"
 status=0
+# libFuzzer's executions of a finished run, from its log.
+executions() { awk '/stat::number_of_executed_units/ { print $2 }' "$1"; }
+
 for t in "${selected[@]}"; do
     exe="$BUILD/fuzz/fuzz_$t"
-    [ -x "$exe" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
-    corpus="$BUILD/corpus/$t"
-    mkdir -p "$corpus"
-    echo "== fuzz_$t for ${seconds}s"
+    mkdir -p "$BUILD/corpus/$t"
+    inputs=("$BUILD/corpus/$t")
+    [ -d "fuzz/corpus/$t" ] && inputs+=("fuzz/corpus/$t")
+    [ -d "$BUILD/seeds/$t" ] && inputs+=("$BUILD/seeds/$t")
+    options=(-rss_limit_mb=2560 -max_len="$(max_len "$t")" -timeout=25 -print_final_stats=1
+             -artifact_prefix="$BUILD/findings/$t-")
+    echo "== fuzz_$t for ${seconds}s (-max_len=$(max_len "$t"))"
+    log="$BUILD/fuzz-$t.log"
+    started=$(date +%s)
     # The processor's preset load prints three lines per input; only libFuzzer's own report matters.
-    if ! "$exe" "$corpus" "$BUILD/seeds/$t" -max_total_time="$seconds" -rss_limit_mb=2560 -max_len=262144 \
-            -timeout=25 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t-" 2> "$BUILD/fuzz-$t.log"; then
-        echo "fuzz_$t FAILED; report in $BUILD/fuzz-$t.log:" >&2
-        grep -v -e "THREAD ALIVE" -e "THREAD DEAD" -e "Preset Loaded" "$BUILD/fuzz-$t.log" | tail -60 >&2
+    ok=1
+    "$exe" "${inputs[@]}" -max_total_time="$seconds" "${options[@]}" 2> "$log" || ok=0
+    runs=$(executions "$log")
+    runs=${runs:-0}
+    if [ $ok = 1 ] && [ -n "${FUZZ_MIN_RUNS:-}" ] && [ "$runs" -lt "$FUZZ_MIN_RUNS" ]; then
+        "$exe" "${inputs[@]}" -runs=$((FUZZ_MIN_RUNS - runs)) "${options[@]}" 2> "$log.more" || ok=0
+        more=$(executions "$log.more")
+        runs=$((runs + ${more:-0}))
+        cat "$log.more" >> "$log"
+    fi
+    if [ $ok = 0 ]; then
+        echo "fuzz_$t FAILED; report in $log:" >&2
+        grep -v -e "THREAD ALIVE" -e "THREAD DEAD" -e "Preset Loaded" "$log" | tail -60 >&2
         status=1
     else
-        grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$BUILD/fuzz-$t.log" | tr '\n' ' '
-        echo
+        elapsed=$(( $(date +%s) - started ))
+        echo "executions: $runs, seconds: $elapsed, per second: $(( runs / (elapsed > 0 ? elapsed : 1) )),"\
+             "peak RSS: $(awk '/stat::peak_rss_mb/ { m = $2 > m ? $2 : m } END { print m }' "$log") MB"
     fi
 done
 exit $status

@@ -129,6 +129,16 @@ TEST (PresetDatabaseText, DeepNestingIsRefusedWithoutParsing)
     // Nor is an integer past 64 bits; inside a string it is only text.
     EXPECT_EQ (parsePresetDatabase ("[[\"a\", \"b\"], 77777777777777777777777]").size(), 0);
     EXPECT_EQ (parsePresetDatabase ("[[\"77777777777777777777777\", \"b\"]]").size(), 1);
+
+    // Nor an exponent past 32 bits (leading zeros aside); in a string it is text again.
+    struct Case { const char* number; bool refused; };
+    for (const auto& c : { Case { "44e-5555555244", true }, Case { "1.E+99999", true }, Case { "1e00000000000308", false },
+                           Case { "2.5e-3", false } })
+    {
+        const auto text = juce::String ("[[\"a\", \"b\"], ") + c.number + "]";
+        EXPECT_EQ (parsePresetDatabase (text).size(), c.refused ? 0 : 2) << c.number;
+        EXPECT_EQ (parsePresetDatabase (juce::String ("[[\"") + c.number + "\", \"b\"]]").size(), 1) << c.number;
+    }
 }
 
 TEST (UntrustedText, MalformedUtf8IsReadAsLatin1AndValidUtf8Unchanged)

@@ -262,6 +262,70 @@ TEST (SoundFontImport, ErrorsSayWhatIsWrong)
     EXPECT_TRUE (e->result.error.contains ("compressed")) << e->result.error;
 }
 
+TEST (SoundFontImport, TuningTooFarToFoldIntoTheSampleIsRefusedNamingTheZone)
+{
+    // Tunings a crafted file can give (the generators are 16-bit) made the resampling step 0 or
+    // infinite, and the written length or loop start with it. Ten octaves away still imports.
+    struct Case { int coarse, fine; bool loops, accepted; };
+    const Case cases[] = { { 32767, 0, true, false }, { -32768, 0, true, false }, { 32767, 0, false, false },
+                           { 0, -32768, false, false }, { -120, -99, true, true }, { 120, 99, false, true } };
+    for (const auto& c : cases)
+    {
+        SF2Writer w;
+        const int s = w.addSample (sine (20, 10, 0.5, 69, "far"));
+        auto z = zone (s, 0, 127, { { kCoarseTune, c.coarse }, { kFineTune, c.fine } });
+        z.sampleModes = c.loops ? 1 : 0;
+        w.zones.push_back (z);
+        const auto e = extract (w);
+        EXPECT_EQ (e->result.ok, c.accepted) << "coarse " << c.coarse << " fine " << c.fine << ": " << e->result.error;
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (e->result.error.contains ("sample \"far\" (keys 0-127)")) << e->result.error;
+            EXPECT_TRUE (e->result.error.contains ("more than 10 octaves")) << e->result.error;
+            EXPECT_TRUE (e->writer.samples.empty());
+        }
+    }
+
+    // The inputs the fuzzer found: one's only preset (bank 252, program 65535) is no longer
+    // listed, so neither extracted; the other's is refused with the error above.
+    auto load = [] (const char* name, sf2::SoundFontFile& file)
+    {
+        juce::String error;
+        EXPECT_TRUE (file.load (juce::File (QUENRITH_FUZZ_REGRESSIONS_DIR).getChildFile ("sf2import").getChildFile (name), error)) << error;
+    };
+    sf2::SoundFontFile length, loopStart;
+    load ("sf2import-inf-length.sf2", length);
+    int leftOut = 0;
+    EXPECT_TRUE (length.presets (&leftOut).empty());
+    EXPECT_EQ (leftOut, 1);
+    load ("sf2import-inf-loop-start.sf2", loopStart);
+    const auto presets = loopStart.presets();
+    ASSERT_EQ (presets.size(), 1u);
+    SF2Writer out;
+    const auto result = loopStart.extract (presets[0].bank, presets[0].program, out);
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (result.error.contains ("more than 10 octaves")) << result.error;
+}
+
+TEST (SoundFontImport, ListsOnlyPresetsItCanExtract)
+{
+    struct Case { int bank, program; bool selectable; };
+    for (const auto& c : { Case { 252, 65535, false }, Case { 16384, 0, false }, Case { 16383, 127, true } })
+    {
+        auto w = handBuilt();
+        w.bank = c.bank;
+        w.program = c.program;
+        const auto bytes = w.write();
+        sf2::SoundFontFile file;
+        juce::String error;
+        ASSERT_TRUE (file.loadFromMemory (bytes.getData(), bytes.getSize(), error)) << error;
+        int leftOut = -1;
+        EXPECT_EQ (file.presets (&leftOut).size(), c.selectable ? 1u : 0u) << c.bank << ":" << c.program;
+        EXPECT_EQ (leftOut, c.selectable ? 0 : 1);
+        EXPECT_EQ (extract (w, c.bank, c.program)->result.ok, c.selectable) << c.bank << ":" << c.program;
+    }
+}
+
 TEST (SoundFontImport, WritingReplacesTheTargetOnlyWhenComplete)
 {
     juce::TemporaryFile folderName;

@@ -36,7 +36,7 @@ bool parsePreset (const juce::String& text, int& bank, int& program)
         return false;
     bank = b.getIntValue();
     program = p.getIntValue();
-    return bank <= 16383 && program <= 127;
+    return bank <= quenrith::sf2::SoundFontFile::kMaxBank && program <= quenrith::sf2::SoundFontFile::kMaxProgram;
 }
 
 int list (const juce::File& file)
@@ -45,8 +45,12 @@ int list (const juce::File& file)
     juce::String error;
     if (! sf.load (file, error))
         return fail (error);
-    for (const auto& p : sf.presets())
+    int leftOut = 0;
+    for (const auto& p : sf.presets (&leftOut))
         std::printf ("%3d:%-3d  %s\n", p.bank, p.program, p.name.toRawUTF8());
+    if (leftOut > 0)
+        std::fprintf (stderr, "quenrith-sf2: %d preset(s) with a bank above %d or a program above %d left out: no host can select them\n",
+                      leftOut, quenrith::sf2::SoundFontFile::kMaxBank, quenrith::sf2::SoundFontFile::kMaxProgram);
     return 0;
 }
 

@@ -302,14 +302,21 @@ bool SoundFontFile::parse (juce::String& error)
     return true;
 }
 
-std::vector<PresetInfo> SoundFontFile::presets() const
+std::vector<PresetInfo> SoundFontFile::presets (int* leftOut) const
 {
     std::vector<PresetInfo> list;
+    int others = 0;
     for (size_t i = 0; i + 1 < phdr.count (kPhdr); ++i)
     {
         const auto* r = phdr.at (i, kPhdr);
-        list.push_back ({ u16 (r + 22), u16 (r + 20), fixedName (r) });
+        const int bank = u16 (r + 22), program = u16 (r + 20);
+        if (bank > kMaxBank || program > kMaxProgram)
+            ++others;
+        else
+            list.push_back ({ bank, program, fixedName (r) });
     }
+    if (leftOut != nullptr)
+        *leftOut = others;
     std::stable_sort (list.begin(), list.end(), [] (const PresetInfo& a, const PresetInfo& b)
                       { return std::make_pair (a.bank, a.program) < std::make_pair (b.bank, b.program); });
     return list;
@@ -329,7 +336,7 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             presetIndex = i;
             break;
         }
-    if (presetIndex >= phdr.count (kPhdr))
+    if (presetIndex >= phdr.count (kPhdr) || bank < 0 || bank > kMaxBank || program < 0 || program > kMaxProgram)
     {
         result.error = "has no preset " + presetText + " (bank:program; the list command shows them)";
         return result;
@@ -553,6 +560,22 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
     };
     std::map<int, GroupPlan> plans;
     bool anyLoop = false;
+    // A step outside these bounds (a crafted tuning can make it 0 or infinite) would give no
+    // sample, or one of an absurd or non-finite length, loop or rate. Within them every length
+    // stays far inside 64 bits and the written rate inside 32 bits; the size check below then
+    // decides.
+    auto resamplable = [] (double step)
+    {
+        constexpr double most = (double) (1 << kMaxResampleOctaves);
+        return std::isfinite (step) && step >= 1.0 / most && step <= most;
+    };
+    auto refuseTuning = [&] (const Instance& in)
+    {
+        result.error = "preset " + presetText + " (" + report.presetName + "): the zone of sample \"" + in.name + "\" (keys "
+                       + juce::String (in.lowKey) + "-" + juce::String (in.highKey) + ") is tuned so far from its root key that "
+                       + "its sample would have to be resampled by more than " + juce::String (kMaxResampleOctaves) + " octaves";
+        return result;
+    };
     for (const auto& z : layout.zones)
     {
         if (plans.count (z.group) != 0)
@@ -564,6 +587,8 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
         const int semitones = (int) std::lround (l.tuningCents / 100.0);
         g.rootKey = juce::jlimit (0, 127, l.rootKey - semitones);
         const double wantedLeft = std::pow (2.0, (100.0 * (g.rootKey - l.rootKey) + l.tuningCents) / 1200.0);
+        if (! resamplable (wantedLeft))
+            return refuseTuning (l);
         g.channel[0] = planChannel (l, wantedLeft);
         g.rate = std::max (1, (int) std::lround (l.rate * wantedLeft / g.channel[0].step));
         g.channel[0].errorCents = 1200.0 * std::log2 (g.rate / (l.rate * wantedLeft / g.channel[0].step));
@@ -572,6 +597,8 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             const auto& r = instances[(size_t) s.right];
             const double wantedRight = (double) r.rate / g.rate
                                        * std::pow (2.0, (100.0 * (g.rootKey - r.rootKey) + r.tuningCents) / 1200.0);
+            if (! resamplable (wantedRight))
+                return refuseTuning (r);
             g.channel[1] = planChannel (r, wantedRight);
             g.stereo = true;
         }

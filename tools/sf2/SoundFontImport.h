@@ -49,13 +49,19 @@ public:
     bool load (const juce::File& file, juce::String& error);
     bool loadFromMemory (const void* data, size_t numBytes, juce::String& error);
 
-    // Every preset, by bank and then program.
-    std::vector<PresetInfo> presets() const;
+    // Banks and programs a host can select with bank select and program change: the presets
+    // that can be listed and extracted.
+    static constexpr int kMaxBank = 16383, kMaxProgram = 127;
+
+    // Every selectable preset, by bank and then program; `leftOut` (if given) counts the others.
+    std::vector<PresetInfo> presets (int* leftOut = nullptr) const;
 
     // Most sample points one instrument file can hold: its sizes are 32-bit.
     static constexpr int64_t kMaxPoints = (INT32_MAX - (1 << 20)) / 2;
     // Most zones one preset may expand to (preset zones x instrument zones).
     static constexpr int kMaxZones = 4096;
+    // Furthest a sample is resampled to fold in its tuning: beyond it a zone is refused.
+    static constexpr int kMaxResampleOctaves = 10;
 
     // Fills `out` (which should be empty) with the preset's instrument. `maxPoints` lowers the
     // size limit (tests).
