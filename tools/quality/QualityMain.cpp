@@ -247,9 +247,15 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "quenrith-quality: no rates or notes to measure\n");
         return 2;
     }
+    // Like the benchmark, the figures come from the parameter defaults: no user folder, no
+    // initial preset from a data directory.
+    const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-quality-app");
+    if (std::getenv ("QUENRITH_APP_DIR") == nullptr)
+        ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
     // synthv1 brings up a Qt application; without a display it needs Qt's off-screen platform.
     if (peers && std::getenv ("QT_QPA_PLATFORM") == nullptr && std::getenv ("DISPLAY") == nullptr)
-        setenv ("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv ("QT_QPA_PLATFORM", "offscreen", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::vector<Synth> synths { { "Quenrith", {}, {} } };
