@@ -3,6 +3,7 @@
 // retrigger, the cutoff's error and the pitch wheel's bend. With --peers the same events are
 // played by other synthesizers' LV2 plug-ins through quenrith-bench-peers and measured the same way.
 #include "engine/PitchTable.h"
+#include "tools/bench/OwnFolders.h"
 #include "tools/quality/Events.h"
 #include "tools/quality/Spectrum.h"
 #include "tools/quality/ToneRender.h"
@@ -247,15 +248,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "quenrith-quality: no rates or notes to measure\n");
         return 2;
     }
-    // Like the benchmark, the figures come from the parameter defaults: no user folder, no
-    // initial preset from a data directory.
-    const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-quality-app");
-    if (std::getenv ("QUENRITH_APP_DIR") == nullptr)
-        ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
-    // synthv1 brings up a Qt application; without a display it needs Qt's off-screen platform.
-    if (peers && std::getenv ("QT_QPA_PLATFORM") == nullptr && std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::useOwnFolders ("quenrith-quality-app", peers);
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::vector<Synth> synths { { "Quenrith", {}, {} } };

@@ -11,7 +11,9 @@
 
 namespace quenrith::quality
 {
-// In-place radix-2 transform of a power-of-two length.
+// In-place transform of a power-of-two length in double precision, each twiddle factor computed
+// afresh: the engine's single-precision transform (Harmonics::fft) builds its factors by
+// rotation, which drifts at the lengths measured here.
 inline void transform (std::vector<std::complex<double>>& x)
 {
     const size_t n = x.size();
@@ -25,17 +27,14 @@ inline void transform (std::vector<std::complex<double>>& x)
             std::swap (x[i], x[j]);
     }
     for (size_t size = 2; size <= n; size <<= 1)
-    {
-        const double angle = -2.0 * M_PI / (double) size;
         for (size_t start = 0; start < n; start += size)
             for (size_t k = 0; k < size / 2; ++k)
             {
-                const auto w = std::polar (1.0, angle * (double) k);
+                const auto w = std::polar (1.0, -2.0 * M_PI * (double) k / (double) size);
                 const auto a = x[start + k], b = x[start + k + size / 2] * w;
                 x[start + k] = a + b;
                 x[start + k + size / 2] = a - b;
             }
-    }
 }
 
 struct ToneFigures
