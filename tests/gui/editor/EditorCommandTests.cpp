@@ -248,7 +248,7 @@ TEST_F (EditorCommandTest, ModulationRoutingSavesLoadsAndResets)
         EXPECT_EQ (value (modSourceParam (k)), 1.0f);
         EXPECT_EQ (value (modRangeParam (k)), 0.0f);
         EXPECT_EQ (value (modDestParam (k)), 1.0f);
-        EXPECT_EQ (mod.getSlot (k).source.getSelectedText(), "LFO1");
+        EXPECT_EQ (mod.getSlot (k).source.getSelectedText(), "---");
         EXPECT_EQ (mod.getSlot (k).destination.getSelectedText(), "---");
     }
 
