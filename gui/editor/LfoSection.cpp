@@ -64,12 +64,6 @@ LfoSection::LfoSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (o
 
         l.speed = editor.makeKnob (k == 0 ? Param::LFO1SPD : Param::LFO2SPD, editor.getGeneralLook());
         place (l.page, *l.speed, layout::entry (layout::lfo, "speed"), id + "speed");
-        // Synced, the speed shows the note value the LFO runs at (the processor's division rule).
-        const auto& divisions = ZorvaneV2AudioProcessor::syncDivisions();
-        for (int d = 0; d < divisions.size(); ++d)
-            l.speed->addBubbleString (divisions[d], d);
-        l.speed->setDisplayRange (0.0, divisions.size() - 1);
-        l.speed->setUnitMode (ZorSlider::noUnit);
 
         l.amount = editor.makeKnob (k == 0 ? Param::LFO1VOL : Param::LFO2VOL, editor.getGeneralLook());
         place (l.page, *l.amount, layout::entry (layout::lfo, "amount"), id + "amount");
@@ -108,7 +102,6 @@ void LfoSection::refreshFromProcessor()
         const bool synced = processor.paramValue (syncParam (k)) != 0.0f;
         processor.lfoSynced[(size_t) k] = synced;
         (synced ? l.sync : l.free).setToggleState (true, juce::dontSendNotification);
-        l.speed->setCustomDisplay (synced);
 
         l.retrig.setToggleState (processor.paramValue (retrigParam (k)) != 0.0f, juce::dontSendNotification);
         showWave (k);
@@ -133,7 +126,6 @@ void LfoSection::showWave (int lfo)
 void LfoSection::setSynced (int lfo, bool synced)
 {
     processor.lfoSynced[(size_t) lfo] = synced;
-    lfos[(size_t) lfo]->speed->setCustomDisplay (synced);
     setParameterFromUser (processor, syncParam (lfo), synced ? 1.0f : 0.0f);
 }
 

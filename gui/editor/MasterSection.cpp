@@ -22,8 +22,6 @@ MasterSection::MasterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSect
     volume->setTextBoxStyle (juce::Slider::NoTextBox, false, 20, 20);
     volume->setLookAndFeel (&editor.getLook2());
     volume->enableBubble (editor.getTooltip());
-    volume->setCustomDisplay (true);
-    volume->setUnitMode (ZorSlider::decibels);
     place (page, *volume, layout::entry (layout::master, "volume"), "master.volume");
 
     for (int ch = 0; ch < 2; ++ch)
@@ -35,6 +33,7 @@ MasterSection::MasterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSect
 
     pan.setParameter (processor.getParam (Param::MAINPAN));
     pan.setDisplayMode (LCDSlider::bipolar);
+    pan.enableBubble (editor.getTooltip());
     place (page, pan, layout::entry (layout::master, "pan"), "master.pan");
 
     voiceChoice().fill (voiceCount);

@@ -107,8 +107,6 @@ void OscillatorSection::build (int n)
     knob (o.fine, param (kOscFine), "fine");
     knob (o.detune, param (kOscDet), "detune");
     knob (o.volume, param (kOscVol), "volume");
-    o.volume->setCustomDisplay (true);
-    o.volume->setUnitMode (ZorSlider::decibels);
 
     // "EXT.": equaliser bars, FM, pan and phase.
     auto& ext = editor.getOscSubPage (n, 1);
@@ -120,6 +118,7 @@ void OscillatorSection::build (int n)
         b = std::make_unique<ZorSlider> (*ranged (index));
         b->setSliderStyle (juce::Slider::LinearBarVertical);
         b->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        b->enableBubble (editor.getTooltip());
         b->addListener (this);
         place (*o.extCaptions, *b, layout::entry (layout::oscExt, name), id + name);
     };
@@ -140,7 +139,6 @@ void OscillatorSection::build (int n)
                         const layout::Entry* table, std::size_t count) {
         d.setParameter (ranged (index));
         d.setDisplayRange ({ 0.0f, 100.0f });
-        d.setDisplayMode (DragNumControl::percent);
         for (std::size_t i = 0; i < count; ++i)
             if (juce::String (table[i].name) == name)
                 place (where, d, table[i], id + name);
@@ -202,13 +200,9 @@ void OscillatorSection::tick()
 
 void OscillatorSection::updateEqLabels (Oscillator& o)
 {
-    auto text = [] (const ZorSlider& bar) {
-        const auto& p = bar.getParameter();
-        return juce::String ((int) (p.convertFrom0to1 (p.getValue()) * 100.0f)) + "%";
-    };
     for (auto [bar, label] : { std::pair { o.lowEq.get(), &o.lowEqValue }, std::pair { o.highEq.get(), &o.highEqValue } })
     {
-        const auto t = text (*bar);
+        const auto t = bar->getStringBubble();
         if (label->getText() != t)
             label->setText (t, juce::dontSendNotification);
     }

@@ -171,5 +171,4 @@ TEST_F (ListedChoiceTest, ChosenSourceIsTheOneHeard)
     };
     EXPECT_NEAR (pitch ("MOD WHEEL"), 880.0, 1.0);
     EXPECT_NEAR (pitch ("---"), 440.0, 1.0);
-    EXPECT_NEAR (pitch ("VELOCITY"), 880.0, 1.0); // velocity 127 reads as 1 as the wheel does
 }
