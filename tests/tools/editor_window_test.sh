@@ -107,20 +107,11 @@ bubble="231 211 18 18"
 shot knob0
 xdotool mousemove $((ex + 270)) $((ey + 250)) mousedown 1
 for dy in 10 20 30 40 50 60; do xdotool mousemove $((ex + 270)) $((ey + 250 - dy)); sleep 0.05; done
-for try in $(seq 1 30); do
-    sleep 0.3
-    shot held
-    shown=$(differ "$work/held.png" "$work/knob0.png" $bubble shot)
-    [ "$shown" -gt 150 ] && break
-done
+bubblePixels() { sleep 0.3; shot "$1"; differ "$work/$1.png" "$work/knob0.png" $bubble shot; }
+for try in $(seq 1 30); do shown=$(bubblePixels held); [ "$shown" -gt 150 ] && break; done
 xdotool mouseup 1
 xdotool mousemove $((ex + 450)) $((ey + 580))
-for try in $(seq 1 30); do
-    sleep 0.3
-    shot left
-    gone=$(differ "$work/left.png" "$work/knob0.png" $bubble shot)
-    [ "$gone" -lt 30 ] && break
-done
+for try in $(seq 1 30); do gone=$(bubblePixels left); [ "$gone" -lt 30 ] && break; done
 [ -n "${QUENRITH_SHOTS_DIR:-}" ] && cp "$work/held.png" "$QUENRITH_SHOTS_DIR/knob-held.png"
 echo "value bubble: $shown pixels while held, $gone after the mouse left"
 [ "$shown" -gt 150 ] || fail "no value bubble while the knob is held"
