@@ -48,10 +48,9 @@ void ZorTooltip::lower()
 
 int ZorTooltip::widthForTextWidth (float textWidth) noexcept
 {
-    if (textWidth <= 44.0f)
-        return 50;
-
-    return juce::jmin (100, (int) std::ceil (textWidth) + 5);
+    // The box is 5 pixels narrower than the bubble; 5 more on either side of the text keep it
+    // clear of the box's edges.
+    return juce::jlimit (50, 130, (int) std::ceil (textWidth) + 15);
 }
 
 void ZorTooltip::updateWidth()

@@ -33,8 +33,8 @@ public:
     float getOpacity() const noexcept { return (float) opacitySteps / (float) kSteps; }
     int getDelay() const noexcept { return delay; }
 
-    // Width for a text (or value) this many pixels wide: 50 up to 44 pixels, else the width rounded
-    // up plus 5, at most 100.
+    // Width for a text (or value) this many pixels wide: the width rounded up plus 15 (the box and
+    // a margin each side), between 50 and 130.
     static int widthForTextWidth (float textWidth) noexcept;
 
     // The polling timer's period (ms).

@@ -206,12 +206,12 @@ TEST (ZorTooltip, AppearsAfterFivePaintsReachesFullStrengthTenLaterAndFadesInTen
     EXPECT_FLOAT_EQ (bubble.getOpacity(), 0.0f);
 }
 
-TEST (ZorTooltip, WidthFollowsTheTextBetweenFiftyAndAHundred)
+TEST (ZorTooltip, WidthFollowsTheTextWithAMarginBetweenFiftyAndAHundredThirty)
 {
     EXPECT_EQ (ZorTooltip::widthForTextWidth (30.0f), 50);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (44.0f), 50);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (60.2f), 66);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (120.0f), 100);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (35.0f), 50);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (60.2f), 76);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (120.0f), 130);
 
     // And the bubble applies it to its own text, measured in its font.
     ZorTooltip bubble;
@@ -219,7 +219,7 @@ TEST (ZorTooltip, WidthFollowsTheTextBetweenFiftyAndAHundred)
     bubble.setText ("5");
     EXPECT_EQ (bubble.getWidth(), 50);
     bubble.setText ("a long text that is far wider than the widest bubble");
-    EXPECT_EQ (bubble.getWidth(), 100);
+    EXPECT_EQ (bubble.getWidth(), 130);
     EXPECT_EQ (bubble.getHeight(), 25);
 }
 
