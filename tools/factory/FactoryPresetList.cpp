@@ -73,6 +73,7 @@ const std::vector<PresetRecipe> kRecipes {
             .route (0, Src::kLfo1, Dest::AllPitch, 0.04f)
             .route (1, Src::kModWheel, Dest::Lfo1Depth, 1)
             .route (2, Src::kPitchWheel, Dest::AllPitch, 2.0f / 12.0f)
+            .set ({ { "BENDUP", 0 }, { "BENDDOWN", 0 } }) // the slot above bends
             .effects ({ Fx::Delay });
     } },
     { "Lead", "Vowel Lead", [] (B& b) { // two vowel waves crossfaded by a modulation envelope
@@ -98,6 +99,7 @@ const std::vector<PresetRecipe> kRecipes {
                     { "DISTSEL", 2 }, { "DISTDRIVE", 0.7f }, { "DISTMIX", 0.8f }, { "DISTAMT", 0.7f },
                     { "PHRSEL", 1 }, { "PHASERMIX", 0.5f }, { "PHASERDEPTH", 70 }, { "PHASERRATE", 0.3f } })
             .route (0, Src::kPitchWheel, Dest::AllPitch, 2.0f / 12.0f)
+            .set ({ { "BENDUP", 0 }, { "BENDDOWN", 0 } }) // the slot above bends
             .effects ({ Fx::Distortion, Fx::Phaser })
             .order ({ Fx::Distortion, Fx::Phaser, Fx::Chorus, Fx::Delay, Fx::Reverb, Fx::Equaliser });
     } },
