@@ -239,7 +239,7 @@ void ZorVoice::beginBlock() noexcept
     take (bp.filterAmount, param (Param::FADSRAmt));
     take (bp.mainPan, param (Param::MAINPAN));
     take (bp.mainAmp, param (Param::MAINAMP));
-    take (bp.cutoffNorm, (double) processor.hzToCutoff.processSample (param (Param::FILCUT)));
+    take (bp.cutoffNorm, (double) (float) quenrith::cutoff::toPosition (param (Param::FILCUT)));
     take (bp.resonanceNorm, (double) processor.normalisedValue (Param::FILRES));
     take (bp.driveNorm, (double) processor.normalisedValue (Param::FILOD));
 

@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/CutoffLaw.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/PitchTable.h"
 #include "engine/SFLoader.h"
