@@ -21,6 +21,23 @@ struct CADSREnvLState
         scale = newScale;
     }
 
+    // Restarts the attack from silence (a note on a voice whose last note has gone, or fades
+    // out apart).
+    void noteOnFromSilence (double newScale) noexcept
+    {
+        level = lastOutput = releaseLevel = 0.0;
+        noteOn (newScale);
+    }
+
+    // Restarts the attack from the output the envelope gives now, so that a retriggered note
+    // neither dips nor jumps: the attack climbs from there (the new scale taken into account).
+    void noteOnFromOutput (double newScale) noexcept
+    {
+        const double heard = std::clamp (lastOutput * scale, 0.0, 1.0);
+        level = newScale > 0.0 ? std::min (heard / newScale, 1.0) : 0.0;
+        noteOn (newScale);
+    }
+
     void noteOff() noexcept
     {
         stage = kRelease;
