@@ -42,16 +42,10 @@ const std::vector<ValueText>& lfoWaveforms()
     return list;
 }
 
+// The modulator's shape number: 0 sine ... 3 square, 5 noise (4, a silent table, has no item).
 const std::vector<ValueText>& fmTypes()
 {
-    static const std::vector<ValueText> list { { 1, "SINE" }, { 2, "TRI" }, { 3, "SAW" }, { 4, "SQUARE" }, { 6, "NOISE" } };
-    return list;
-}
-
-// The editor's NOISE item (id 6) lands on the range's top, 5, which is what plays noise.
-static const std::vector<ValueText>& storedFmTypes()
-{
-    static const std::vector<ValueText> list { { 1, "SINE" }, { 2, "TRI" }, { 3, "SAW" }, { 4, "SQUARE" }, { 5, "NOISE" } };
+    static const std::vector<ValueText> list { { 0, "SINE" }, { 1, "TRI" }, { 2, "SAW" }, { 3, "SQUARE" }, { 5, "NOISE" } };
     return list;
 }
 
@@ -196,7 +190,7 @@ const std::vector<ValueText>& chorusVariants()
 
 const std::vector<ValueText>& phaserVariants()
 {
-    static const auto list = numbered ({ "6-STAGE PHASER", "TIGHT PHASER" }, 0);
+    static const auto list = numbered ({ "6-STAGE PHASER", "TIGHT PHASER", "SAW PHASER" }, 0);
     return list;
 }
 
@@ -306,7 +300,7 @@ std::vector<Row> buildRows()
         whole (oscParam (i, kOscId));
         percentOfUnit (oscParam (i, kOscFm));
         choose (oscParam (i, kOscFmMode), fmModes());
-        choose (oscParam (i, kOscFmType), storedFmTypes());
+        choose (oscParam (i, kOscFmType), fmTypes());
         percentOfUnit (oscParam (i, kOscFmRate));
         percentOfUnit (oscParam (i, kOscLowEq));
         percentOfUnit (oscParam (i, kOscHiEq));

@@ -28,7 +28,7 @@ namespace ValueLists
 {
 const std::vector<ValueText>& filterTypes();        // FILTYP
 const std::vector<ValueText>& lfoWaveforms();       // LFO1WAVE, LFO2WAVE (4 and above: custom)
-const std::vector<ValueText>& fmTypes();            // OSCFMTYPEi (NOISE, id 6, is stored as 5)
+const std::vector<ValueText>& fmTypes();            // OSCFMTYPEi
 const std::vector<ValueText>& fmModes();            // OSCFMMODEi
 const std::vector<ValueText>& unisonModes();        // UNIMODEi
 const std::vector<ValueText>& unisonVoices();       // UNIVOICESi (the editor's six choices)

@@ -438,9 +438,9 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     {
         constexpr juce::int64 kMinRecordBytes = 13;
         const int stored = in.readInt();
-        const auto fit = in.getNumBytesRemaining() / kMinRecordBytes;
-        const int count = (int) juce::jlimit ((juce::int64) 0, fit, (juce::int64) stored);
-        for (int i = 0; i < count; ++i)
+        const auto recordsFit = in.getNumBytesRemaining() / kMinRecordBytes;
+        const int records = (int) juce::jlimit ((juce::int64) 0, recordsFit, (juce::int64) stored);
+        for (int i = 0; i < records; ++i)
             readRecord();
     }
 }

@@ -101,6 +101,17 @@ private:
     juce::AudioProcessorParameter* param = nullptr;
 };
 
+// A parameter's value at a 0-1 position in the words a host shows, with its unit: "%" right after
+// the number, other units after a space.
+inline juce::String valueWords (const juce::AudioProcessorParameter& p, float normalised)
+{
+    const auto text = p.getText (normalised, 100);
+    const auto unit = p.getLabel();
+    if (unit.isEmpty())
+        return text;
+    return unit == "%" ? text + unit : text + " " + unit;
+}
+
 // Where a component's top-left corner lies in another component's coordinates (both may sit in
 // different branches of the same window's tree).
 inline juce::Point<int> positionIn (const juce::Component& c, const juce::Component* other)

@@ -30,22 +30,17 @@ juce::NormalisableRange<float> DragNumControl::getDisplayRange() const
     return param != nullptr ? param->getNormalisableRange() : juce::NormalisableRange<float>();
 }
 
-void DragNumControl::setDisplayMode (int mode)
-{
-    if (mode != displayMode)
-    {
-        displayMode = mode;
-        textValid = false;
-        repaint();
-    }
-}
-
 float DragNumControl::getDisplayValue() const
 {
     if (param == nullptr)
         return 0.0f;
 
     return getDisplayRange().convertFrom0to1 (param->getValue());
+}
+
+juce::String DragNumControl::getText() const
+{
+    return param != nullptr ? quenrith::controls::valueWords (*param, param->getValue()) : juce::String();
 }
 
 void DragNumControl::timerCallback()
@@ -66,10 +61,7 @@ void DragNumControl::paint (juce::Graphics& g)
     if (! textValid || value != shownValue)
     {
         shownValue = value;
-        shownText = juce::String (juce::roundToInt (value));
-
-        if (displayMode == percent)
-            shownText << "%";
+        shownText = getText();
 
         textValid = true;
     }

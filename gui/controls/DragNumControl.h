@@ -10,18 +10,12 @@
 // A number changed by dragging up or down: 0.4 display units per pixel, clamped to its display
 // range. The parameter's 0-1 value maps linearly onto the display range (by default the
 // parameter's own). Each drag step broadcasts a change, and so does a double-click, which returns
-// the parameter to its default.
+// the parameter to its default. It shows the value in the words a host shows, with its unit.
 class DragNumControl : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
     static constexpr int kTimerMs = 33;
     static constexpr float kUnitsPerPixel = 0.4f;
-
-    enum DisplayMode : int
-    {
-        wholeNumber = 0,
-        percent = 1 // whole number followed by "%"
-    };
 
     DragNumControl();
     ~DragNumControl() override;
@@ -32,11 +26,11 @@ public:
     // Display range, e.g. 0 to 100 for a percentage; without one the parameter's own range is shown.
     void setDisplayRange (juce::NormalisableRange<float> range);
     juce::NormalisableRange<float> getDisplayRange() const;
-    void setDisplayMode (int mode);
-    int getDisplayMode() const noexcept { return displayMode; }
 
     // The parameter's value on the display range (0 without a parameter).
     float getDisplayValue() const;
+    // What it shows: the parameter's value in a host's words (empty without a parameter).
+    juce::String getText() const;
 
     // The polling timer's period (ms).
     using juce::Timer::getTimerInterval;
@@ -53,7 +47,6 @@ private:
 
     juce::RangedAudioParameter* param = nullptr;
     std::optional<juce::NormalisableRange<float>> displayRange;
-    int displayMode = wholeNumber;
     float displayValueAtMouseDown = 0.0f;
     quenrith::controls::ParameterEdit edit;
 

@@ -48,6 +48,24 @@ void LCDSlider::followParameter()
 void LCDSlider::valueChanged()
 {
     edit.set (param, (float) getValue());
+    bubble.update (getStringBubble());
+}
+
+juce::String LCDSlider::getStringBubble() const
+{
+    return param != nullptr ? quenrith::controls::valueWords (*param, (float) getValue()) : juce::String();
+}
+
+void LCDSlider::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseEnter (e);
+    bubble.raise (*this, getStringBubble());
+}
+
+void LCDSlider::mouseExit (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit (e);
+    bubble.lowerUnlessHeld (*this);
 }
 
 void LCDSlider::startedDragging()
@@ -64,6 +82,7 @@ void LCDSlider::setFromUser (float normalised)
 {
     edit.set (param, normalised);
     setValue (normalised, juce::dontSendNotification);
+    bubble.update (getStringBubble());
 }
 
 void LCDSlider::mouseDown (const juce::MouseEvent& e)
@@ -76,6 +95,7 @@ void LCDSlider::mouseDown (const juce::MouseEvent& e)
 
     valueAtMouseDown = param->getValue();
     edit.begin (param);
+    bubble.raise (*this, getStringBubble());
 }
 
 void LCDSlider::mouseDrag (const juce::MouseEvent& e)
@@ -95,6 +115,7 @@ void LCDSlider::mouseUp (const juce::MouseEvent& e)
         return juce::Slider::mouseUp (e);
 
     edit.end();
+    bubble.lowerUnlessHeld (*this);
 }
 
 void LCDSlider::mouseDoubleClick (const juce::MouseEvent& e)

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/controls/ControlSupport.h"
+#include "gui/controls/ZorTooltip.h"
 
 // A flat horizontal control drawn as LCD-like bars (the master pan). Bound to a parameter, a drag
 // sets the parameter to the mouse position across the width, a double-click to its default and
@@ -27,6 +28,16 @@ public:
     juce::RangedAudioParameter* getParameter() const noexcept { return param; }
     void setDisplayMode (int mode);
     int getDisplayMode() const noexcept { return displayMode; }
+    // The shared value bubble, shown while the mouse is over the control or holds it.
+    void enableBubble (ZorTooltip& sharedTooltip)
+    {
+        bubble.setTooltip (&sharedTooltip);
+        bubble.setEnabled (true);
+    }
+    bool isBubbleShown() const noexcept { return bubble.isShown(); }
+    // The bubble's text: the parameter's value in a host's words.
+    juce::String getStringBubble() const;
+
     // The parameter's 0-1 value when the last press began.
     float getValueAtMouseDown() const noexcept { return valueAtMouseDown; }
 
@@ -40,6 +51,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
 protected:
     // The wheel goes through the slider's own handling; these pass its steps to the parameter.
@@ -55,6 +68,7 @@ private:
     int displayMode = bipolar;
     float valueAtMouseDown = 0.0f;
     quenrith::controls::ParameterEdit edit;
+    ValueBubble bubble;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LCDSlider)
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-using quenrith::controls::positionIn;
 
 ZorSlider::ZorSlider (juce::RangedAudioParameter& parameter, double interval)
     : juce::Slider (parameter.getName (256)), param (parameter)
@@ -12,14 +11,15 @@ ZorSlider::ZorSlider (juce::RangedAudioParameter& parameter, double interval)
     setRange (0.0, 1.0, interval);
     setValue (param.getValue(), juce::dontSendNotification);
     setDoubleClickReturnValue (true, param.getDefaultValue());
+    const auto& range = param.getNormalisableRange();
+    bipolar = range.start < 0.0f && range.end > 0.0f;
+    // The look-and-feel reads this to draw the arc from the zero.
+    if (bipolar)
+        getProperties().set ("zeroPosition", (double) range.convertTo0to1 (0.0f));
     startTimer (kTimerMs);
 }
 
-ZorSlider::~ZorSlider()
-{
-    if (bubbleShown && tooltip != nullptr)
-        tooltip->lower();
-}
+ZorSlider::~ZorSlider() = default;
 
 void ZorSlider::followParameter()
 {
@@ -45,8 +45,7 @@ void ZorSlider::valueChanged()
 {
     edit.set (&param, (float) getValue());
 
-    if (bubbleEnabled && bubbleShown && tooltip != nullptr)
-        tooltip->setText (getStringBubble());
+    bubble.update (getStringBubble());
 }
 
 void ZorSlider::mouseDown (const juce::MouseEvent& e)
@@ -60,81 +59,30 @@ void ZorSlider::mouseDown (const juce::MouseEvent& e)
     if (edit.isOpen())
         param.setValueNotifyingHost ((float) getValue());
 
-    if (bubbleEnabled && ! bubbleShown && tooltip != nullptr)
-        raiseBubble();
+    bubble.raise (*this, getStringBubble());
 }
 
 void ZorSlider::mouseUp (const juce::MouseEvent& e)
 {
     juce::Slider::mouseUp (e);
-
-    if (bubbleShown)
-    {
-        bubbleShown = false;
-
-        if (tooltip != nullptr)
-            tooltip->lower();
-    }
+    bubble.lowerUnlessHeld (*this);
 }
 
-void ZorSlider::raiseBubble()
+void ZorSlider::mouseEnter (const juce::MouseEvent& e)
 {
-    bubbleShown = true;
-    tooltip->setText (getStringBubble());
-    const auto at = positionIn (*this, tooltip->getParentComponent());
-    tooltip->raise ({ at.x - getWidth() / 2, at.y - 20, 60, ZorTooltip::kHeight });
+    juce::Slider::mouseEnter (e);
+    bubble.raise (*this, getStringBubble());
+}
+
+void ZorSlider::mouseExit (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit (e);
+    bubble.lowerUnlessHeld (*this);
 }
 
 juce::String ZorSlider::getStringBubble() const
 {
-    const auto& range = param.getNormalisableRange();
-    const double position = getValue();
-    double v = range.convertFrom0to1 ((float) position);
-
-    if (! decimals)
-        v = std::trunc (v);
-
-    const int places = decimals ? 2 : 0;
-
-    if (! customDisplay)
-        return juce::String (v, places);
-
-    if (bubbleStrings.empty())
-    {
-        switch (unitMode)
-        {
-            case milliseconds:
-            {
-                const double ms = useCustomRange ? rangeMin + (rangeMax - rangeMin) * position
-                                                 : (double) range.convertFrom0to1 (param.getValue());
-                return juce::String (ms, 2) + " ms";
-            }
-            case decibels:
-            {
-                const double db = v <= 0.0 ? -100.0 : juce::jmax (-100.0, 20.0 * std::log10 (v));
-                return juce::String (db, places) + " dB";
-            }
-            case percent:
-                return juce::String (juce::roundToInt (range.convertTo0to1 ((float) v) * 100.0f)) + " %";
-            default:
-                return juce::String (v, places);
-        }
-    }
-
-    const double key = std::trunc (rangeMin + (rangeMax - rangeMin) * position);
-    juce::String label;
-
-    for (const auto& entry : bubbleStrings)
-        if (entry.value == key)
-            label = entry.text;
-
-    switch (unitMode)
-    {
-        case milliseconds: return label + " ms";
-        case percent:      return label + " %";
-        case decibels:     return label + " dB";
-        default:           return label;
-    }
+    return quenrith::controls::valueWords (param, (float) getValue());
 }
 
 void ZorSlider::paint (juce::Graphics& g)
@@ -165,7 +113,7 @@ void ZorSlider::paintHorizontalBar (juce::Graphics& g)
     if (value != barTextValue)
     {
         barTextValue = value;
-        barText = juce::String (value, 2);
+        barText = getStringBubble();
     }
 
     g.setColour (juce::Colour (0xCC407F80u));

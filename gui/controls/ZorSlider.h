@@ -19,21 +19,6 @@ class ZorSlider : public juce::Slider, private juce::Timer
 public:
     static constexpr int kTimerMs = 66;
 
-    // What the bubble appends to a custom-display value.
-    enum UnitMode : int
-    {
-        milliseconds = 0,
-        percent = 2,
-        decibels = 4,
-        noUnit = -1
-    };
-
-    struct BubbleString
-    {
-        juce::String text;
-        double value = 0.0;
-    };
-
     // `interval` is the knob's step (0: continuous). The knob starts rotary with vertical drag and
     // without a text box; its name is the parameter's and a double-click returns it to the
     // parameter's default. The parameter must outlive the knob.
@@ -42,37 +27,27 @@ public:
 
     juce::RangedAudioParameter& getParameter() const noexcept { return param; }
 
-    // The value bubble: shown while the knob is held, in the shared tooltip.
-    void setTooltipBubble (ZorTooltip* sharedTooltip) { tooltip = sharedTooltip; }
-    ZorTooltip* getTooltipBubble() const noexcept { return tooltip; }
-    void setBubbleEnabled (bool shouldShow) { bubbleEnabled = shouldShow; }
-    bool isBubbleEnabled() const noexcept { return bubbleEnabled; }
+    // The value bubble: shown while the knob is held or the mouse is over it, in the shared
+    // tooltip.
+    void setTooltipBubble (ZorTooltip* sharedTooltip) { bubble.setTooltip (sharedTooltip); }
+    ZorTooltip* getTooltipBubble() const noexcept { return bubble.getTooltip(); }
+    void setBubbleEnabled (bool shouldShow) { bubble.setEnabled (shouldShow); }
+    bool isBubbleEnabled() const noexcept { return bubble.isEnabled(); }
     // Convenience for the editor: both of the above.
     void enableBubble (ZorTooltip& sharedTooltip)
     {
         setTooltipBubble (&sharedTooltip);
         setBubbleEnabled (true);
     }
-    bool isBubbleShown() const noexcept { return bubbleShown; }
+    bool isBubbleShown() const noexcept { return bubble.isShown(); }
 
-    // How the bubble writes the value (see getStringBubble).
-    void setDecimals (bool twoDecimals) { decimals = twoDecimals; }
-    void setCustomDisplay (bool useUnitRules) { customDisplay = useUnitRules; }
-    bool isCustomDisplay() const noexcept { return customDisplay; }
-    void setUseCustomRange (bool mapIntoDisplayRange) { useCustomRange = mapIntoDisplayRange; }
-    void setUnitMode (int mode) { unitMode = mode; }
-    void setDisplayRange (double minimum, double maximum)
-    {
-        rangeMin = minimum;
-        rangeMax = maximum;
-    }
-    // Value-to-label table; when not empty the bubble shows labels instead of numbers.
-    void setBubbleStrings (std::vector<BubbleString> table) { bubbleStrings = std::move (table); }
-    void addBubbleString (const juce::String& text, double value) { bubbleStrings.push_back ({ text, value }); }
-    void clearBubbleStrings() { bubbleStrings.clear(); }
-
-    // The bubble's text for the knob's current value.
+    // The bubble's text for the knob's current value: the parameter's own text (the words a host
+    // shows) followed by its unit.
     juce::String getStringBubble() const;
+
+    // A range from below zero to above it (a pitch offset, a pan, a modulation amount): the knob's
+    // arc is drawn from the zero.
+    bool isBipolar() const noexcept { return bipolar; }
 
     // Brings the knob to the parameter's value without notifying anyone; what the timer does.
     void followParameter();
@@ -83,6 +58,8 @@ public:
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
 protected:
     void valueChanged() override;
@@ -91,20 +68,12 @@ protected:
 
 private:
     void timerCallback() override { followParameter(); }
-    void raiseBubble();
     void paintHorizontalBar (juce::Graphics&);
     void paintVerticalBar (juce::Graphics&);
 
     juce::RangedAudioParameter& param;
-    bool decimals = true;
-    bool customDisplay = false;
-    bool bubbleEnabled = false;
-    bool bubbleShown = false;
-    bool useCustomRange = true;
-    int unitMode = milliseconds;
-    double rangeMin = 0.0, rangeMax = 0.0;
-    std::vector<BubbleString> bubbleStrings;
-    juce::Component::SafePointer<ZorTooltip> tooltip;
+    bool bipolar = false;
+    ValueBubble bubble;
 
     quenrith::controls::ParameterEdit edit;
     quenrith::controls::CachedFont barFont { 12.0f };

@@ -36,6 +36,8 @@ void ZorTooltip::raise (juce::Rectangle<int> area, int delayPaints)
     delay = delayPaints;
     shown = true;
     updateWidth();
+    setVisible (true);
+    toFront (false);
     repaint();
 }
 
@@ -46,10 +48,9 @@ void ZorTooltip::lower()
 
 int ZorTooltip::widthForTextWidth (float textWidth) noexcept
 {
-    if (textWidth <= 44.0f)
-        return 50;
-
-    return juce::jmin (100, (int) std::ceil (textWidth) + 5);
+    // The box is 5 pixels narrower than the bubble; 5 more on either side of the text keep it
+    // clear of the box's edges.
+    return juce::jlimit (50, 130, (int) std::ceil (textWidth) + 15);
 }
 
 void ZorTooltip::updateWidth()
@@ -59,9 +60,11 @@ void ZorTooltip::updateWidth()
 
 void ZorTooltip::timerCallback()
 {
-    // Nothing to wait out, show or fade: no repaint.
+    // Nothing to wait out, show or fade: no repaint, and out of the way once faded.
     if (shown || opacitySteps > 0 || delay > 0)
         repaint();
+    else if (isVisible())
+        setVisible (false);
 }
 
 void ZorTooltip::paint (juce::Graphics& g)
@@ -86,4 +89,36 @@ void ZorTooltip::paint (juce::Graphics& g)
     g.drawRoundedRectangle (box, 1.3f, 1.0f);
     g.setFont (font.get (*this));
     g.drawText (shownText(), box, juce::Justification::centred, false);
+}
+
+//==============================================================================
+void ValueBubble::raise (juce::Component& control, const juce::String& text)
+{
+    if (! enabled || shown || tooltip == nullptr)
+        return;
+    shown = true;
+    tooltip->setText (text);
+    const auto at = quenrith::controls::positionIn (control, tooltip->getParentComponent());
+    tooltip->raise ({ at.x - control.getWidth() / 2, at.y - 20, 60, ZorTooltip::kHeight });
+}
+
+void ValueBubble::update (const juce::String& text)
+{
+    if (shown && tooltip != nullptr)
+        tooltip->setText (text);
+}
+
+void ValueBubble::lowerUnlessHeld (const juce::Component& control)
+{
+    if (! control.isMouseOver (true) && ! control.isMouseButtonDown (true))
+        lower();
+}
+
+void ValueBubble::lower()
+{
+    if (! shown)
+        return;
+    shown = false;
+    if (tooltip != nullptr)
+        tooltip->lower();
 }

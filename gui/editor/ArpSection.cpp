@@ -1,6 +1,7 @@
 #include "gui/editor/ArpSection.h"
 
 #include "arp/ArpFiles.h"
+#include "gui/editor/ListedChoice.h"
 #include "gui/editor/OscillatorSection.h"
 #include "gui/editor/PluginEditor.h"
 #include "gui/editor/TabGroup.h"
@@ -19,22 +20,16 @@ constexpr int kRandomLengthMin = 20, kRandomLengthSpan = 80; // gate x 100 of 20
 const layout::Entry& arpEntry (const char* name) { return layout::entry (layout::arp, name); }
 } // namespace
 
+// The arpeggiator's lists number their items as the parameters store them (ids from 1).
 void ArpSection::addModes (ZorDropdown& d)
 {
-    d.addSubList ("PATTERN", { "PTN - UP", "PTN - DOWN", "PTN - ORDER", "PTN - RANDOM", "PTN - POLY" }, 1);
-    d.addItemList ({ "MIDI PLAYER", "VELOCITY MODE" }, 6);
+    ListedChoice (ValueLists::arpModes()).fill (d);
 }
 
 void ArpSection::addRates (ZorDropdown& d)
 {
     // Per note value its dotted, straight and triplet step: "256d" = 1, "256" = 2, "256t" = 3 ... "1t" = 27.
-    int id = 1;
-    for (auto* value : { "256", "128", "64", "32", "16", "8", "4", "2", "1" })
-    {
-        const juce::String v (value);
-        d.addSubList (v, { v + "d", v, v + "t" }, id);
-        id += 3;
-    }
+    ListedChoice (ValueLists::arpRates()).fill (d);
 }
 
 //==============================================================================
@@ -64,7 +59,7 @@ ArpSection::ArpSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (o
     rateBox.addChangeListener (this);
     place (page, rateBox, arpEntry ("rate"), "arp.rate");
 
-    octaveBox.addItemList ({ "1", "2", "3", "4" }, 1);
+    ListedChoice (ValueLists::arpOctaves()).fill (octaveBox);
     octaveBox.addChangeListener (this);
     place (page, octaveBox, arpEntry ("octave"), "arp.octave");
 

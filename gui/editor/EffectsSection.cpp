@@ -23,7 +23,7 @@ juce::Array<int> currentOrder (const ZorvaneV2AudioProcessor& p)
 }
 } // namespace
 
-EffectsSection::EffectsSection (Editor& owner) : EditorSection (owner), row (ZorvaneV2AudioProcessor::syncDivisions())
+EffectsSection::EffectsSection (Editor& owner) : EditorSection (owner), row()
 {
     auto& page = editor.getLowerPage (Editor::kEffectsPage);
     place (page, row, layout::entry (layout::effects, "row"), "effects.row");
@@ -146,14 +146,10 @@ void EffectsSection::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void EffectsSection::delaySync (bool sync)
 {
-    // Synced, the time is that of the label the delay-time bubble shows (a triplet or dotted value
-    // included); when the switch has moved on since the message was sent, the processor's own rule.
-    juce::String label;
-    if (auto* time = row.getDelayTimeKnob(); sync && time != nullptr && time->isCustomDisplay())
-        label = time->getStringBubble();
-
+    // Synced, the time is the note value the processor's rule takes from the knob, the one its
+    // bubble and the host name.
     const juce::ScopedLock lock (editor.getEditorLock());
-    processor.updateDelaySync (sync, label);
+    processor.updateDelaySync (sync, {});
 }
 
 //==============================================================================

@@ -30,16 +30,6 @@ EnvelopePage::EnvelopePage (ZorvaneV2AudioProcessorEditor& editor, const Params&
         knob = editor.makeKnob (indices[k], editor.getGeneralLook());
         place (page, *knob, find (names[k]), idPrefix + names[k]);
     }
-
-    // Times in milliseconds, the sustain level in percent.
-    for (int k : { 0, 1, 3 })
-    {
-        knobs[(size_t) k]->setCustomDisplay (true);
-        knobs[(size_t) k]->setUnitMode (ZorSlider::milliseconds);
-        knobs[(size_t) k]->setUseCustomRange (false);
-    }
-    knobs[2]->setCustomDisplay (true);
-    knobs[2]->setUnitMode (ZorSlider::percent);
 }
 
 void EnvelopePage::updateView (ZorvaneV2AudioProcessor& processor)

@@ -6,19 +6,17 @@
 
 namespace quenrith
 {
-const juce::StringArray& FilterSection::typeNames()
+const ListedChoice& FilterSection::typeChoice()
 {
-    static const juce::StringArray names { "LOWPASS 2-POLE", "HIGHPASS 2-POLE", "BANDPASS 2-POLE",
-                                           "LOWPASS 4-POLE", "HIGHPASS 4-POLE", "BANDPASS 4-POLE",
-                                           "LOWPASS SVF",    "HIGHPASS SVF",    "BANDPASS SVF" };
-    return names;
+    static const ListedChoice c { ValueLists::filterTypes() };
+    return c;
 }
 
 FilterSection::FilterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (owner)
 {
     place (editor, page, *layout::findPage ("filter"), "filter");
 
-    type.addItemList (typeNames(), 1);
+    typeChoice().fill (type);
     type.setJustificationType (juce::Justification::centred);
     type.addListener (this);
     place (page, type, layout::entry (layout::filter, "type"), "filter.type");
@@ -41,19 +39,16 @@ FilterSection::~FilterSection() { type.removeListener (this); }
 void FilterSection::refreshFromProcessor()
 {
     const int t = (int) processor.paramValue (Param::FILTYP);
-    if (t >= 0 && t < typeNames().size())
-        type.setSelectedItemIndex (t, juce::dontSendNotification);
-    else
-        type.setSelectedId (0, juce::dontSendNotification);
+    typeChoice().show (type, (float) t);
     view.setCurveType (juce::jmax (0, t) % 3);
 }
 
 void FilterSection::comboBoxChanged (juce::ComboBox*)
 {
-    const int t = type.getSelectedItemIndex();
-    if (t < 0)
+    const auto t = typeChoice().valueOf (type.getSelectedId());
+    if (! t)
         return;
-    setParameterFromUser (processor, Param::FILTYP, (float) t);
-    view.setCurveType (t % 3);
+    setParameterFromUser (processor, Param::FILTYP, (float) *t);
+    view.setCurveType (*t % 3);
 }
 } // namespace quenrith

@@ -5,6 +5,7 @@
 #include "gui/controls/ZorSlider.h"
 #include "gui/editor/EditorPieces.h"
 #include "gui/editor/EditorSection.h"
+#include "gui/editor/ListedChoice.h"
 #include "gui/views/FilterVIEW.h"
 
 namespace quenrith
@@ -21,7 +22,7 @@ public:
     juce::ComboBox& getTypeBox() noexcept { return type; }
     FilterVIEW& getView() noexcept { return view; }
 
-    static const juce::StringArray& typeNames();
+    static const ListedChoice& typeChoice();
 
 private:
     PageComponent page;

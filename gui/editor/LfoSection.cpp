@@ -15,6 +15,12 @@ constexpr int kRadioGroupBase = 7100;
 int waveParam (int lfo) { return lfo == 0 ? Param::LFO1WAVE : Param::LFO2WAVE; }
 int syncParam (int lfo) { return lfo == 0 ? Param::LFO1SYN : Param::LFO2SYN; }
 int retrigParam (int lfo) { return lfo == 0 ? Param::LFO1RETRIG : Param::LFO2RETRIG; }
+
+const ListedChoice& waveChoice()
+{
+    static const ListedChoice c { ValueLists::lfoWaveforms() };
+    return c;
+}
 } // namespace
 
 LfoSection::LfoSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (owner), tabs (owner.getProcessor().lfoPage)
@@ -39,7 +45,7 @@ LfoSection::LfoSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (o
             place (l.page, *b, layout::entry (layout::lfo, name), id + name);
         }
 
-        l.waveform.addItemList ({ "SINE", "TRI", "SAW", "SQUARE", "CUSTOM" }, 1);
+        waveChoice().fill (l.waveform);
         l.waveform.addChangeListener (this);
         place (l.page, l.waveform, layout::entry (layout::lfo, "waveform"), id + "waveform");
 
@@ -58,12 +64,6 @@ LfoSection::LfoSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (o
 
         l.speed = editor.makeKnob (k == 0 ? Param::LFO1SPD : Param::LFO2SPD, editor.getGeneralLook());
         place (l.page, *l.speed, layout::entry (layout::lfo, "speed"), id + "speed");
-        // Synced, the speed shows the note value the LFO runs at (the processor's division rule).
-        const auto& divisions = ZorvaneV2AudioProcessor::syncDivisions();
-        for (int d = 0; d < divisions.size(); ++d)
-            l.speed->addBubbleString (divisions[d], d);
-        l.speed->setDisplayRange (0.0, divisions.size() - 1);
-        l.speed->setUnitMode (ZorSlider::noUnit);
 
         l.amount = editor.makeKnob (k == 0 ? Param::LFO1VOL : Param::LFO2VOL, editor.getGeneralLook());
         place (l.page, *l.amount, layout::entry (layout::lfo, "amount"), id + "amount");
@@ -96,14 +96,12 @@ void LfoSection::refreshFromProcessor()
     for (int k = 0; k < 2; ++k)
     {
         auto& l = *lfos[(size_t) k];
-        const int wave = (int) processor.paramValue (waveParam (k));
-        l.waveform.clearSelection();
-        l.waveform.setSelectedItemIndex (wave, false);
+        // Every wave above the four shapes plays the LFO's custom table.
+        waveChoice().show (l.waveform, juce::jmin ((float) kCustomWave, processor.paramValue (waveParam (k))));
 
         const bool synced = processor.paramValue (syncParam (k)) != 0.0f;
         processor.lfoSynced[(size_t) k] = synced;
         (synced ? l.sync : l.free).setToggleState (true, juce::dontSendNotification);
-        l.speed->setCustomDisplay (synced);
 
         l.retrig.setToggleState (processor.paramValue (retrigParam (k)) != 0.0f, juce::dontSendNotification);
         showWave (k);
@@ -128,7 +126,6 @@ void LfoSection::showWave (int lfo)
 void LfoSection::setSynced (int lfo, bool synced)
 {
     processor.lfoSynced[(size_t) lfo] = synced;
-    lfos[(size_t) lfo]->speed->setCustomDisplay (synced);
     setParameterFromUser (processor, syncParam (lfo), synced ? 1.0f : 0.0f);
 }
 
@@ -153,9 +150,10 @@ void LfoSection::changeListenerCallback (juce::ChangeBroadcaster* source)
     for (int k = 0; k < 2; ++k)
     {
         auto& l = *lfos[(size_t) k];
-        if (source == &l.waveform && l.waveform.getSelectedId() > 0)
+        const auto wave = source == &l.waveform ? waveChoice().valueOf (l.waveform.getSelectedId()) : std::nullopt;
+        if (wave)
         {
-            setParameterFromUser (processor, waveParam (k), (float) l.waveform.getSelectedItemIndex());
+            setParameterFromUser (processor, waveParam (k), (float) *wave);
             showWave (k);
         }
     }

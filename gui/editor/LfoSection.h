@@ -7,6 +7,7 @@
 #include "gui/controls/ZorSlider.h"
 #include "gui/editor/EditorPieces.h"
 #include "gui/editor/EditorSection.h"
+#include "gui/editor/ListedChoice.h"
 #include "gui/editor/TabGroup.h"
 #include "gui/views/LFOView.h"
 

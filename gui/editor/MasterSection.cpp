@@ -7,6 +7,12 @@
 
 namespace quenrith
 {
+const ListedChoice& MasterSection::voiceChoice()
+{
+    static const ListedChoice c { ValueLists::voiceCounts(), ListedChoice::Ids::byPosition };
+    return c;
+}
+
 MasterSection::MasterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSection (owner)
 {
     place (editor, page, *layout::findPage ("master"), "master");
@@ -16,8 +22,6 @@ MasterSection::MasterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSect
     volume->setTextBoxStyle (juce::Slider::NoTextBox, false, 20, 20);
     volume->setLookAndFeel (&editor.getLook2());
     volume->enableBubble (editor.getTooltip());
-    volume->setCustomDisplay (true);
-    volume->setUnitMode (ZorSlider::decibels);
     place (page, *volume, layout::entry (layout::master, "volume"), "master.volume");
 
     for (int ch = 0; ch < 2; ++ch)
@@ -29,12 +33,10 @@ MasterSection::MasterSection (ZorvaneV2AudioProcessorEditor& owner) : EditorSect
 
     pan.setParameter (processor.getParam (Param::MAINPAN));
     pan.setDisplayMode (LCDSlider::bipolar);
+    pan.enableBubble (editor.getTooltip());
     place (page, pan, layout::entry (layout::master, "pan"), "master.pan");
 
-    juce::StringArray counts;
-    for (int c : kVoiceCounts)
-        counts.add (juce::String (c));
-    voiceCount.addItemList (counts, 1);
+    voiceChoice().fill (voiceCount);
     voiceCount.setTooltip ("Set the maximum amount of voices to play at the same time. Any new voices will replace "
                            "the longest played voice. To avoid excessive CPU keep this low.");
     voiceCount.addChangeListener (this);
@@ -71,11 +73,7 @@ void MasterSection::tick()
 
 void MasterSection::refreshFromProcessor()
 {
-    const int count = (int) processor.paramValue (Param::VCECNT);
-    voiceCount.clearSelection();
-    for (size_t k = 0; k < kVoiceCounts.size(); ++k)
-        if (kVoiceCounts[k] == count)
-            voiceCount.setSelectedItemIndex ((int) k, false);
+    voiceChoice().show (voiceCount, processor.paramValue (Param::VCECNT));
 
     const bool poly = (int) processor.paramValue (Param::KEYMDE) == 0;
     monoPoly.setToggleState (poly, juce::dontSendNotification);
@@ -93,7 +91,7 @@ void MasterSection::buttonClicked (juce::Button* b)
 
 void MasterSection::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (voiceCount.getSelectedId() > 0)
-        setParameterFromUser (processor, Param::VCECNT, (float) voiceCount.getSelectedText().getIntValue());
+    if (const auto count = voiceChoice().valueOf (voiceCount.getSelectedId()))
+        setParameterFromUser (processor, Param::VCECNT, (float) *count);
 }
 } // namespace quenrith

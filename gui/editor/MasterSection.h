@@ -8,6 +8,7 @@
 #include "gui/controls/ZorSlider.h"
 #include "gui/editor/EditorPieces.h"
 #include "gui/editor/EditorSection.h"
+#include "gui/editor/ListedChoice.h"
 #include "gui/views/VUMeter.h"
 
 namespace quenrith
@@ -17,7 +18,8 @@ namespace quenrith
 class MasterSection : public EditorSection, private juce::Button::Listener, private juce::ChangeListener
 {
 public:
-    static constexpr std::array<int, 6> kVoiceCounts { { 2, 4, 8, 16, 32, 64 } };
+    // The voice counts of the "VOICES" items, in order.
+    static const ListedChoice& voiceChoice();
 
     explicit MasterSection (ZorvaneV2AudioProcessorEditor&);
     ~MasterSection() override;

@@ -8,44 +8,16 @@
 
 namespace quenrith
 {
-void ModulationSection::addSources (ZorDropdown& d)
+const ListedChoice& ModulationSection::sources()
 {
-    d.addItemList ({ "LFO1", "LFO2", "PITCH WHEEL", "MOD WHEEL", "VELOCITY", "FILTER ENV", "AMP ENV", "ARP VELOCITY" }, 1);
-    d.addSubList ("MOD ENVS", { "MOD ENV 1", "MOD ENV 2", "MOD ENV 3", "MOD ENV 4" }, 10);
+    static const ListedChoice choice { ValueLists::modSources() };
+    return choice;
 }
 
-void ModulationSection::addDestinations (ZorDropdown& d)
+const ListedChoice& ModulationSection::destinations()
 {
-    auto perOsc = [] (std::initializer_list<const char*> suffixes, const char* first = nullptr) {
-        juce::StringArray items;
-        if (first != nullptr)
-            items.add (first);
-        for (int n = 1; n <= 4; ++n)
-            for (auto* s : suffixes)
-                items.add ("OSC" + juce::String (n) + " " + s);
-        return items;
-    };
-
-    d.addItemList ({ "---" }, 1);
-    d.addSubList ("MOD ENVS", { "MOD ENV AMOUNT", "MOD ENV ATTACK", "MOD ENV DECAY", "MOD ENV SUSTAIN",
-                                "MOD ENV RELEASE", "MOD ENV CURVE" }, 10);
-    d.addSubList ("OSCS PITCH", perOsc ({ "SEMI", "FINE", "PITCH" }, "OSCS ALL PITCH"), 20);
-    d.addSubList ("OSCS VOLUME", perOsc ({ "VOL" }, "OSCS ALL VOL"), 40);
-    d.addSubList ("OSCS PAN", perOsc ({ "PAN" }, "OSCS ALL PAN"), 60);
-    d.addSubList ("OSCS FM", perOsc ({ "FM AMOUNT", "FM RATE" }), 80);
-    d.addSubList ("OSCS EQ", perOsc ({ "EQ LOW", "EQ HI" }), 100);
-    d.addSubList ("OSCS DETUNES", perOsc ({ "DETUNE" }), 120);
-    d.addSubList ("FILTER", { "FILTER CUTOFF", "FILTER RES", "FILTER DRIVE" }, 140);
-    d.addSubList ("MASTER", { "AMP GAIN", "PAN", "GLIDE" }, 160);
-    d.addSubList ("FX REVERB", { "REVERB SIZE", "REVERB DAMP", "REVERB MIX" }, 180);
-    d.addSubList ("FX DELAY", { "DELAY FEED", "DELAY FILTER", "DELAY MIX" }, 200);
-    d.addSubList ("FX CHORUS", { "CHORUS DEPTH", "CHORUS FILTER", "CHORUS MIX" }, 220);
-    d.addSubList ("FX PHASER", { "PHASER DEPTH", "PHASER FEED", "PHASER MIX" }, 240);
-    d.addSubList ("FX DIST", { "DIST DRIVE", "DIST TONE", "DIST AMOUNT", "DIST MIX" }, 260);
-    d.addSubList ("FX EQ", { "EQ LOW FREQ", "EQ LOW GAIN", "EQ MID FREQ", "EQ MID GAIN", "EQ HI FREQ", "EQ HI GAIN", "MIX" },
-                  280);
-    d.addSubList ("LFO1", { "LFO1 AMOUNT" }, 300);
-    d.addSubList ("LFO2", { "LFO2 AMOUNT" }, 320);
+    static const ListedChoice choice { ValueLists::modDestinations() };
+    return choice;
 }
 
 //==============================================================================
@@ -86,8 +58,8 @@ ModulationSection::ModulationSection (ZorvaneV2AudioProcessorEditor& owner)
         s.number.setBorderSize ({});
         place (s.strip, s.number, layout::entry (layout::modSlot, "number"), id + "number");
 
-        addSources (s.source);
-        addDestinations (s.destination);
+        sources().fill (s.source);
+        destinations().fill (s.destination);
         for (auto [d, name] : { std::pair { &s.source, "source" }, std::pair { &s.destination, "destination" } })
         {
             d->addChangeListener (this);
@@ -141,15 +113,11 @@ void ModulationSection::refreshFromProcessor()
 
 void ModulationSection::showSlotsFromParameters()
 {
-    // The drop-downs show the ids the parameters hold (index = id - 1); an id no item has shows
-    // nothing.
     for (int k = 0; k < kNumSlots; ++k)
     {
         auto& s = *slots[(size_t) k];
-        s.source.clearSelection();
-        s.source.setSelectedItemIndex ((int) processor.paramValue (modSourceParam (k)) - 1, false);
-        s.destination.clearSelection();
-        s.destination.setSelectedItemIndex ((int) processor.paramValue (modDestParam (k)) - 1, false);
+        sources().show (s.source, processor.paramValue (modSourceParam (k)));
+        destinations().show (s.destination, processor.paramValue (modDestParam (k)));
     }
 }
 
@@ -158,10 +126,16 @@ void ModulationSection::changeListenerCallback (juce::ChangeBroadcaster* source)
     for (int k = 0; k < kNumSlots; ++k)
     {
         auto& s = *slots[(size_t) k];
-        if (source == &s.source && s.source.getSelectedId() > 0)
-            setParameterFromUser (processor, modSourceParam (k), (float) s.source.getSelectedId());
-        else if (source == &s.destination && s.destination.getSelectedId() > 0)
-            setParameterFromUser (processor, modDestParam (k), (float) s.destination.getSelectedId());
+        if (source == &s.source)
+        {
+            if (const auto v = sources().valueOf (s.source.getSelectedId()))
+                setParameterFromUser (processor, modSourceParam (k), (float) *v);
+        }
+        else if (source == &s.destination)
+        {
+            if (const auto v = destinations().valueOf (s.destination.getSelectedId()))
+                setParameterFromUser (processor, modDestParam (k), (float) *v);
+        }
     }
 }
 
@@ -226,10 +200,6 @@ bool ModulationSection::saveRouting (const juce::File& file)
 void ModulationSection::resetRouting()
 {
     applyModRouting (processor, ModRoutingData {});
-    for (auto& s : slots)
-    {
-        s->source.setSelectedItemIndex (0, false);
-        s->destination.setSelectedItemIndex (0, false);
-    }
+    showSlotsFromParameters();
 }
 } // namespace quenrith

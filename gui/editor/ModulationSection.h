@@ -8,6 +8,7 @@
 #include "gui/editor/EditorPieces.h"
 #include "gui/editor/EditorSection.h"
 #include "gui/editor/EnvelopeSection.h"
+#include "gui/editor/ListedChoice.h"
 #include "gui/editor/TabGroup.h"
 
 namespace quenrith
@@ -38,9 +39,9 @@ public:
     EnvelopePage& getEnvelope (int m) { return *envelopes[(size_t) m]; }
     TabGroup& getTabs() noexcept { return tabs; }
 
-    // The drop-downs' lists.
-    static void addSources (ZorDropdown&);
-    static void addDestinations (ZorDropdown&);
+    // The drop-downs' lists: item id = the stored id ("---" is 1 in both).
+    static const ListedChoice& sources();
+    static const ListedChoice& destinations();
 
     // The tab menu's commands.
     void tabMenuChosen (int id);

@@ -6,6 +6,38 @@
 
 namespace quenrith
 {
+namespace
+{
+const ListedChoice& fmTypeChoice()
+{
+    static const ListedChoice c { ValueLists::fmTypes() };
+    return c;
+}
+const ListedChoice& fmModeChoice()
+{
+    static const ListedChoice c { ValueLists::fmModes() };
+    return c;
+}
+const ListedChoice& unisonModeChoice()
+{
+    static const ListedChoice c { ValueLists::unisonModes() };
+    return c;
+}
+const ListedChoice& unisonVoiceChoice()
+{
+    static const ListedChoice c { ValueLists::unisonVoices(), ListedChoice::Ids::byPosition };
+    return c;
+}
+} // namespace
+
+std::array<OscillatorSection::ListedBox, 4> OscillatorSection::listedBoxes (Oscillator& o)
+{
+    return { { { o.fmType, fmTypeChoice(), kOscFmType },
+               { o.fmMode, fmModeChoice(), kOscFmMode },
+               { o.unisonMode, unisonModeChoice(), kUniMode },
+               { o.unisonVoices, unisonVoiceChoice(), kUniVoices } } };
+}
+
 void setParameterFromUser (ZorvaneV2AudioProcessor& processor, int index, float value)
 {
     juce::RangedAudioParameter* p = processor.getParam (index);
@@ -75,8 +107,6 @@ void OscillatorSection::build (int n)
     knob (o.fine, param (kOscFine), "fine");
     knob (o.detune, param (kOscDet), "detune");
     knob (o.volume, param (kOscVol), "volume");
-    o.volume->setCustomDisplay (true);
-    o.volume->setUnitMode (ZorSlider::decibels);
 
     // "EXT.": equaliser bars, FM, pan and phase.
     auto& ext = editor.getOscSubPage (n, 1);
@@ -88,6 +118,7 @@ void OscillatorSection::build (int n)
         b = std::make_unique<ZorSlider> (*ranged (index));
         b->setSliderStyle (juce::Slider::LinearBarVertical);
         b->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        b->enableBubble (editor.getTooltip());
         b->addListener (this);
         place (*o.extCaptions, *b, layout::entry (layout::oscExt, name), id + name);
     };
@@ -108,7 +139,6 @@ void OscillatorSection::build (int n)
                         const layout::Entry* table, std::size_t count) {
         d.setParameter (ranged (index));
         d.setDisplayRange ({ 0.0f, 100.0f });
-        d.setDisplayMode (DragNumControl::percent);
         for (std::size_t i = 0; i < count; ++i)
             if (juce::String (table[i].name) == name)
                 place (where, d, table[i], id + name);
@@ -118,9 +148,8 @@ void OscillatorSection::build (int n)
     percent (o.pan, param (kOscPan), "pan", *o.extCaptions, layout::oscExt, std::size (layout::oscExt));
     percent (o.phase, oscPhaseParam (n), "phase", *o.extCaptions, layout::oscExt, std::size (layout::oscExt));
 
-    o.fmType.addItemList ({ "SINE", "TRI", "SAW", "SQUARE" }, 1);
-    o.fmType.addItemList ({ "NOISE" }, 6);
-    o.fmMode.addItemList ({ "TONAL", "SEMI", "OCTAVE", "FREE" }, 1);
+    fmTypeChoice().fill (o.fmType);
+    fmModeChoice().fill (o.fmMode);
     for (auto [d, name] : { std::pair { &o.fmType, "fmType" }, std::pair { &o.fmMode, "fmMode" } })
     {
         d->addChangeListener (this);
@@ -133,11 +162,8 @@ void OscillatorSection::build (int n)
     o.unisonCaptions->setBounds (unison.getLocalBounds());
     unison.addAndMakeVisible (*o.unisonCaptions);
 
-    o.unisonMode.addItemList ({ "LINEAR", "TIGHT", "HYPER" }, 1);
-    juce::StringArray voices;
-    for (int v : kUnisonVoices)
-        voices.add (juce::String (v));
-    o.unisonVoices.addItemList (voices, 1);
+    unisonModeChoice().fill (o.unisonMode);
+    unisonVoiceChoice().fill (o.unisonVoices);
     for (auto [d, name] : { std::pair { &o.unisonMode, "mode" }, std::pair { &o.unisonVoices, "voices" } })
     {
         d->addChangeListener (this);
@@ -174,13 +200,9 @@ void OscillatorSection::tick()
 
 void OscillatorSection::updateEqLabels (Oscillator& o)
 {
-    auto text = [] (const ZorSlider& bar) {
-        const auto& p = bar.getParameter();
-        return juce::String ((int) (p.convertFrom0to1 (p.getValue()) * 100.0f)) + "%";
-    };
     for (auto [bar, label] : { std::pair { o.lowEq.get(), &o.lowEqValue }, std::pair { o.highEq.get(), &o.highEqValue } })
     {
-        const auto t = text (*bar);
+        const auto t = bar->getStringBubble();
         if (label->getText() != t)
             label->setText (t, juce::dontSendNotification);
     }
@@ -191,23 +213,9 @@ void OscillatorSection::refreshFromProcessor()
     for (int n = 0; n < 4; ++n)
     {
         auto& o = *oscillators[(size_t) n];
-        auto value = [&] (int offset) { return (int) processor.paramValue (oscParam (n, offset)); };
-
         o.onOff.setToggleState (processor.paramValue (oscParam (n, kOscActive)) != 0.0f, juce::dontSendNotification);
-
-        auto selectId = [] (ZorDropdown& d, int id) {
-            d.clearSelection();
-            d.setSelectedItemIndex (id - 1, false);
-        };
-        selectId (o.fmType, value (kOscFmType) + 1);
-        selectId (o.fmMode, value (kOscFmMode));
-        selectId (o.unisonMode, value (kUniMode) + 1);
-
-        const int voices = value (kUniVoices);
-        o.unisonVoices.clearSelection();
-        for (size_t k = 0; k < kUnisonVoices.size(); ++k)
-            if (kUnisonVoices[k] == voices)
-                o.unisonVoices.setSelectedItemIndex ((int) k, false);
+        for (auto& b : listedBoxes (o))
+            b.choice.show (b.box, processor.paramValue (oscParam (n, b.offset)));
 
         updateEqLabels (o);
     }
@@ -241,18 +249,10 @@ void OscillatorSection::changeListenerCallback (juce::ChangeBroadcaster* source)
         }
 
         // A menu dismissed with nothing selected leaves the parameter alone.
-        auto selected = [] (const ZorDropdown& d) { return d.getSelectedId(); };
-        // The FM type is the modulator's shape number (0 sine ... 3 square, 5 noise): the item's
-        // id less one.
-        if (source == &o.fmType && selected (o.fmType) > 0)
-            setParameterFromUser (processor, oscParam (n, kOscFmType), (float) (selected (o.fmType) - 1));
-        else if (source == &o.fmMode && selected (o.fmMode) > 0)
-            setParameterFromUser (processor, oscParam (n, kOscFmMode), (float) selected (o.fmMode));
-        else if (source == &o.unisonMode && selected (o.unisonMode) > 0)
-            setParameterFromUser (processor, oscParam (n, kUniMode), (float) (selected (o.unisonMode) - 1));
-        else if (source == &o.unisonVoices && selected (o.unisonVoices) > 0)
-            setParameterFromUser (processor, oscParam (n, kUniVoices),
-                                  (float) kUnisonVoices[(size_t) (selected (o.unisonVoices) - 1)]);
+        for (auto& b : listedBoxes (o))
+            if (source == &b.box)
+                if (const auto v = b.choice.valueOf (b.box.getSelectedId()))
+                    setParameterFromUser (processor, oscParam (n, b.offset), (float) *v);
     }
 }
 

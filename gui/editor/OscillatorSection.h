@@ -8,6 +8,7 @@
 #include "gui/controls/ZorSlider.h"
 #include "gui/editor/EditorSection.h"
 #include "gui/editor/EditorPieces.h"
+#include "gui/editor/ListedChoice.h"
 
 namespace quenrith
 {
@@ -55,14 +56,20 @@ public:
     };
     Oscillator& getOscillator (int osc) { return *oscillators[(size_t) osc]; }
 
-    // The unison voice counts of the "VOICES" items, in order.
-    static constexpr std::array<int, 6> kUnisonVoices { { 2, 4, 6, 7, 9, 12 } };
-
     // What a click on an oscillator tab's menu item does (1 "SOLO", 2 "INITIALIZE").
     void tabMenuChosen (int osc, int id);
 
 private:
     std::array<std::unique_ptr<Oscillator>, 4> oscillators;
+
+    // An oscillator's drop-downs, each with its list and its parameter's offset.
+    struct ListedBox
+    {
+        ZorDropdown& box;
+        const ListedChoice& choice;
+        int offset;
+    };
+    static std::array<ListedBox, 4> listedBoxes (Oscillator&);
 
     void build (int osc);
     void buttonClicked (juce::Button*) override;

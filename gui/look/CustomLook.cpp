@@ -31,6 +31,51 @@ void drawVerticalThumb (juce::Graphics& g, const juce::Image& thumb, float slide
         return;
     g.drawImageAt (thumb, 0, (int) sliderPos - thumb.getHeight() / 2);
 }
+
+// The film strips' value arc: from -135 to +135 degrees (clockwise from the top), its radius and
+// stroke as fractions of a frame's size.
+constexpr float kArcStart = -0.75f * juce::MathConstants<float>::pi;
+constexpr float kArcStroke = 0.068f;
+
+float arcRadius (float size) { return size * 0.5f - juce::jmax (2.0f, size * kArcStroke) * 0.5f - 0.5f; }
+
+// Redraws a frame's arc lit from the zero (at proportion `zeroPos` of the travel) to the value
+// instead of from the minimum: the unlit track over the whole arc, then the lit part. Both colours are read from the strip itself
+// (frame 0 has no lit arc, the last frame is lit all along), so the skin's colours hold in every
+// theme.
+void drawArcFromZero (juce::Graphics& g, const juce::Image& strip, juce::Rectangle<float> area, float sliderPos,
+                      float zeroPos)
+{
+    const int size = strip.getWidth();
+    const int frames = strip.getHeight() / size;
+    const float r = arcRadius ((float) size);
+    const float probe = kArcStart + 0.1f;
+    const int px = juce::roundToInt ((float) size * 0.5f + r * std::sin (probe));
+    const int py = juce::roundToInt ((float) size * 0.5f - r * std::cos (probe));
+    const auto track = strip.getPixelAt (px, py);
+    const auto lit = strip.getPixelAt (px, (frames - 1) * size + py);
+
+    const float scale = area.getWidth() / (float) size;
+    const float stroke = juce::jmax (2.0f, (float) size * kArcStroke) * scale + 1.0f;
+    const float radius = r * scale;
+    const auto centre = area.getCentre();
+    const juce::PathStrokeType type (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path whole;
+    whole.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, kArcStart, -kArcStart, true);
+    g.setColour (track);
+    g.strokePath (whole, type);
+
+    auto angleOf = [] (float pos) { return kArcStart * (1.0f - 2.0f * juce::jlimit (0.0f, 1.0f, pos)); };
+    const float from = angleOf (zeroPos), to = angleOf (sliderPos);
+    if (std::abs (to - from) > 0.01f)
+    {
+        juce::Path part;
+        part.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, juce::jmin (from, to), juce::jmax (from, to), true);
+        g.setColour (lit);
+        g.strokePath (part, type);
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -52,7 +97,7 @@ int CustomLook::knobFrame (double value) noexcept
 }
 
 void CustomLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
-                                   float, juce::Slider&)
+                                   float, juce::Slider& slider)
 {
     if (! knobStrip.isValid())
         return;
@@ -60,6 +105,9 @@ void CustomLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
     const int frame = juce::jmin (knobFrame (sliderPos), knobStrip.getHeight() / size - 1);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (knobStrip, x, y, width, height, 0, frame * size, size, size);
+    // Knobs whose range spans zero (pitch offsets, pans, amounts) light their arc from the zero.
+    if (const auto* zero = slider.getProperties().getVarPointer ("zeroPosition"))
+        drawArcFromZero (g, knobStrip, juce::Rectangle<int> (x, y, width, height).toFloat(), sliderPos, (float) *zero);
 }
 
 void CustomLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -69,7 +69,7 @@ bool isEffect (int id) noexcept { return id >= 0 && id < EffectOrder::kNumEffect
 } // namespace
 
 //==============================================================================
-EffectOrder::EffectOrder (const juce::StringArray& names) : noteNames (names)
+EffectOrder::EffectOrder()
 {
     setInterceptsMouseClicks (true, true);
 
@@ -150,21 +150,6 @@ void EffectOrder::fillPanels (ZorvaneV2AudioProcessor& processor)
         place (delay, *button, panelEntry (kDelay, name), panelId (kDelay) + "." + name);
     }
     freeButton.setToggleState (true, juce::dontSendNotification);
-
-    // Synced, the delay time shows one of 24 note values: each name plain, triplet ("t") and
-    // dotted ("d"), over the knob's whole travel.
-    if (delayTime != nullptr)
-    {
-        for (int k = 0; k < noteNames.size(); ++k)
-        {
-            delayTime->addBubbleString (noteNames[k], 3 * k);
-            delayTime->addBubbleString (noteNames[k] + "t", 3 * k + 1);
-            delayTime->addBubbleString (noteNames[k] + "d", 3 * k + 2);
-        }
-        delayTime->setDisplayRange (0.0, 3.0 * noteNames.size() - 1.0);
-        delayTime->setUnitMode (ZorSlider::noUnit);
-        delayTime->setCustomDisplay (false);
-    }
 }
 
 void EffectOrder::enableBubbles (ZorTooltip& tooltip)
@@ -425,8 +410,6 @@ void EffectOrder::buttonClicked (juce::Button* b)
         return;
 
     const bool sync = b == &syncButton;
-    if (delayTime != nullptr)
-        delayTime->setCustomDisplay (sync);
     sendActionMessage (sync ? kDelaySyncOn : kDelaySyncOff);
     sendChangeMessage();
 }

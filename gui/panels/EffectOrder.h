@@ -74,8 +74,7 @@ public:
         std::vector<std::unique_ptr<ZorSlider>> knobs;
     };
 
-    // `noteNames`: the eight note values ("1/16" .. "4/1") the delay time shows when synced.
-    explicit EffectOrder (const juce::StringArray& noteNames);
+    EffectOrder();
     ~EffectOrder() override;
 
     // Fills the six panels: power switch, handle, variant drop-down, knobs bound to the processor's
@@ -136,7 +135,6 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
 private:
-    juce::StringArray noteNames;
 
     // Looks before the knobs that use them.
     CustomLook effectLook;    // the 46-pixel knobs: the general knob strip

@@ -100,11 +100,22 @@ while IFS='|' read -r name tab page region; do
 done < "$work/steps"
 
 # The cutoff knob, dragged up: the knob turns and the filter sketch (which reads the parameter)
-# follows; it stays so after the knob's own timer has compared it with the parameter.
+# follows; it stays so after the knob's own timer has compared it with the parameter. While held,
+# the value bubble shows above the knob's left edge (a region clear of the knob and the sketch);
+# once the mouse has left, it is gone.
+bubble="231 211 18 18"
 shot knob0
 xdotool mousemove $((ex + 270)) $((ey + 250)) mousedown 1
 for dy in 10 20 30 40 50 60; do xdotool mousemove $((ex + 270)) $((ey + 250 - dy)); sleep 0.05; done
+bubblePixels() { sleep 0.3; shot "$1"; differ "$work/$1.png" "$work/knob0.png" $bubble shot; }
+for try in $(seq 1 30); do shown=$(bubblePixels held); [ "$shown" -gt 150 ] && break; done
 xdotool mouseup 1
+xdotool mousemove $((ex + 450)) $((ey + 580))
+for try in $(seq 1 30); do gone=$(bubblePixels left); [ "$gone" -lt 30 ] && break; done
+[ -n "${QUENRITH_SHOTS_DIR:-}" ] && cp "$work/held.png" "$QUENRITH_SHOTS_DIR/knob-held.png"
+echo "value bubble: $shown pixels while held, $gone after the mouse left"
+[ "$shown" -gt 150 ] || fail "no value bubble while the knob is held"
+[ "$gone" -lt 30 ] || fail "the value bubble stayed after the mouse left"
 for try in $(seq 1 50); do
     sleep 0.6
     shot knob1

@@ -25,7 +25,6 @@ TEST_F (ControlFamilyTest, DragNumControlAddsFourForTenPixelsUpAndStaysInItsRang
     DragNumControl number;
     number.setParameter (&fm);
     number.setDisplayRange ({ 0.0f, 100.0f });
-    number.setDisplayMode (DragNumControl::percent);
     number.setBounds (0, 0, 50, 20);
     ChangeCounter listener;
     number.addChangeListener (&listener);
@@ -35,6 +34,7 @@ TEST_F (ControlFamilyTest, DragNumControlAddsFourForTenPixelsUpAndStaysInItsRang
 
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 54.0f);
     EXPECT_NEAR (fm.getValue(), 0.54f, 1e-6);
+    EXPECT_EQ (number.getText(), "54%");
     EXPECT_EQ (host.begins[oscParam (0, kOscFm)], 1);
     EXPECT_EQ (host.ends[oscParam (0, kOscFm)], 1);
     runMessageLoop (20);
@@ -61,6 +61,15 @@ TEST_F (ControlFamilyTest, DragNumControlShowsTheParametersOwnRangeWithoutADispl
     EXPECT_FLOAT_EQ (number.getDisplayValue(), 16.0f);
     guitest::drag (number, { 25, 6 }, { { 25, -4 } }); // 10 pixels up: + 4
     EXPECT_FLOAT_EQ (length.get(), 20.0f);
+    EXPECT_EQ (number.getText(), "20");
+
+    // A pan of -1 .. 1 shown on a 0 .. 100 scale reads as a host reads it: centred is 0%.
+    auto& pan = *processor.getParam (oscParam (0, kOscPan));
+    number.setParameter (&pan);
+    number.setDisplayRange ({ 0.0f, 100.0f });
+    pan.setValueNotifyingHost (pan.convertTo0to1 (0.0f));
+    EXPECT_EQ (number.getText(), "0%");
+    EXPECT_EQ (number.getText(), pan.getCurrentValueAsText() + "%");
 }
 
 TEST_F (ControlFamilyTest, LCDSliderSetsItsParameterFromTheMouseAndDrawsBarsFromTheCentre)
@@ -77,6 +86,7 @@ TEST_F (ControlFamilyTest, LCDSliderSetsItsParameterFromTheMouseAndDrawsBarsFrom
     EXPECT_EQ (host.ends[Param::MAINPAN], 1);
     guitest::drag (lcd, { 30, 9 }, { { 200, 9 } });
     EXPECT_FLOAT_EQ (pan.getValue(), 1.0f);
+    EXPECT_EQ (lcd.getStringBubble(), "100%");
     EXPECT_FLOAT_EQ (lcd.getValueAtMouseDown(), 0.25f);
 
     lcd.mouseDoubleClick (guitest::mouseEvent (lcd, { 30, 9 }, { 30, 9 }, false));

@@ -108,55 +108,39 @@ TEST_F (ZorSliderTest, ConstructionTakesTheParametersNameValueAndDefault)
     EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
 }
 
-TEST_F (ZorSliderTest, BubbleTextFollowsTheDisplayRules)
+// The bubble names the value as a host does, with the unit, also where a switch elsewhere changes
+// how the value reads (a synced LFO speed is a note value).
+TEST_F (ZorSliderTest, BubbleShowsTheHostsWordsWithTheUnit)
 {
     struct Case
     {
-        const char* what;
-        float position;
-        bool decimals, custom, customRange;
-        int unit;
-        double rangeMin, rangeMax;
-        bool table;
-        juce::String expected;
+        int index;
+        float real;
+        const char* expected;
     };
-    // DELAYTIME runs from 0 to 2000 (linear); the table is the delay knob's note-value labels.
     const Case cases[] = {
-        { "plain, 2 decimals", 0.25f, true, false, true, ZorSlider::milliseconds, 0, 0, false, "500.00" },
-        { "plain, whole", 0.2501f, false, false, true, ZorSlider::milliseconds, 0, 0, false, "500" },
-        { "ms on the custom range", 0.5f, true, true, true, ZorSlider::milliseconds, 10, 30, false, "20.00 ms" },
-        { "ms from the parameter", 0.5f, true, true, false, ZorSlider::milliseconds, 10, 30, false, "1000.00 ms" },
-        { "dB", 0.0005f, true, true, true, ZorSlider::decibels, 0, 0, false, "0.00 dB" },
-        { "dB floor", 0.0f, true, true, true, ZorSlider::decibels, 0, 0, false, "-100.00 dB" },
-        { "percent", 0.29f, true, true, true, ZorSlider::percent, 0, 0, false, "29 %" },
-        { "label at the minimum", 0.0f, true, true, true, ZorSlider::noUnit, 0, 23, true, "1/16" },
-        { "label at the maximum", 1.0f, true, true, true, ZorSlider::noUnit, 0, 23, true, "4/1d" },
-        { "label with a unit", 0.0f, true, true, true, ZorSlider::milliseconds, 0, 23, true, "1/16 ms" },
-        { "no matching label", 1.0f, true, true, true, ZorSlider::percent, 30, 40, true, " %" },
+        { Param::FILCUT, 1000.0f, "1000 Hz" },   { Param::MAINAMP, 0.5f, "-6.0 dB" },
+        { oscParam (0, kOscVol), 0.8f, "80%" },  { Param::DELAYTIME, 500.0f, "500 ms" },
+        { Param::ADSRAttack, 20.0f, "20.0 ms" }, { modRangeParam (0), -0.5f, "-50%" },
+        { Param::LFO1SPD, 0.5f, "15.0 Hz" },
     };
-
     for (const auto& c : cases)
     {
-        ZorSlider knob (delayTime);
-        knob.setValue (c.position, juce::dontSendNotification);
-        delayTime.setValueNotifyingHost (c.position);
-        knob.setDecimals (c.decimals);
-        knob.setCustomDisplay (c.custom);
-        knob.setUseCustomRange (c.customRange);
-        knob.setUnitMode (c.unit);
-        knob.setDisplayRange (c.rangeMin, c.rangeMax);
-
-        if (c.table)
-            for (int k = 0; k < 8; ++k)
-            {
-                const auto name = ZorvaneV2AudioProcessor::syncDivisions()[k];
-                knob.addBubbleString (name, 3 * k);
-                knob.addBubbleString (name + "t", 3 * k + 1);
-                knob.addBubbleString (name + "d", 3 * k + 2);
-            }
-
-        EXPECT_EQ (knob.getStringBubble(), c.expected) << c.what;
+        auto& p = *processor.getParam (c.index);
+        ZorSlider knob (p);
+        knob.setValue (p.convertTo0to1 (c.real), juce::dontSendNotification);
+        EXPECT_EQ (knob.getStringBubble(), juce::String (c.expected)) << p.getName (30);
+        // The host's own reading of the same value.
+        EXPECT_TRUE (knob.getStringBubble().startsWith (static_cast<juce::AudioProcessorParameter&> (p).getText (p.convertTo0to1 (c.real), 100)));
     }
+
+    auto& speed = *processor.getParam (Param::LFO1SPD);
+    processor.getParam (Param::LFO1SYN)->setValueNotifyingHost (1.0f);
+    ZorSlider synced (speed);
+    synced.setValue (0.0, juce::dontSendNotification);
+    EXPECT_EQ (synced.getStringBubble(), "1/16");
+    synced.setValue (1.0, juce::dontSendNotification);
+    EXPECT_EQ (synced.getStringBubble(), "4/1");
 }
 
 TEST_F (ZorSliderTest, HoldingTheKnobRaisesTheSharedBubbleAboveItAndReleasingLetsItFade)
@@ -184,6 +168,14 @@ TEST_F (ZorSliderTest, HoldingTheKnobRaisesTheSharedBubbleAboveItAndReleasingLet
     knob.mouseUp (guitest::mouseEvent (knob, { 20, -40 }, { 20, 20 }, true, juce::ModifierKeys()));
     EXPECT_FALSE (bubble.isShown());
     EXPECT_FALSE (knob.isBubbleShown());
+
+    // Hovering shows the value too, without a press; leaving lets it go.
+    knob.mouseEnter (guitest::mouseEvent (knob, { 20, 20 }, { 20, 20 }, false, juce::ModifierKeys()));
+    EXPECT_TRUE (bubble.isShown());
+    EXPECT_TRUE (bubble.isVisible());
+    EXPECT_EQ (bubble.getText(), knob.getStringBubble());
+    knob.mouseExit (guitest::mouseEvent (knob, { 80, 20 }, { 20, 20 }, false, juce::ModifierKeys()));
+    EXPECT_FALSE (bubble.isShown());
 }
 
 TEST (ZorTooltip, AppearsAfterFivePaintsReachesFullStrengthTenLaterAndFadesInTen)
@@ -214,12 +206,12 @@ TEST (ZorTooltip, AppearsAfterFivePaintsReachesFullStrengthTenLaterAndFadesInTen
     EXPECT_FLOAT_EQ (bubble.getOpacity(), 0.0f);
 }
 
-TEST (ZorTooltip, WidthFollowsTheTextBetweenFiftyAndAHundred)
+TEST (ZorTooltip, WidthFollowsTheTextWithAMarginBetweenFiftyAndAHundredThirty)
 {
     EXPECT_EQ (ZorTooltip::widthForTextWidth (30.0f), 50);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (44.0f), 50);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (60.2f), 66);
-    EXPECT_EQ (ZorTooltip::widthForTextWidth (120.0f), 100);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (35.0f), 50);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (60.2f), 76);
+    EXPECT_EQ (ZorTooltip::widthForTextWidth (120.0f), 130);
 
     // And the bubble applies it to its own text, measured in its font.
     ZorTooltip bubble;
@@ -227,7 +219,7 @@ TEST (ZorTooltip, WidthFollowsTheTextBetweenFiftyAndAHundred)
     bubble.setText ("5");
     EXPECT_EQ (bubble.getWidth(), 50);
     bubble.setText ("a long text that is far wider than the widest bubble");
-    EXPECT_EQ (bubble.getWidth(), 100);
+    EXPECT_EQ (bubble.getWidth(), 130);
     EXPECT_EQ (bubble.getHeight(), 25);
 }
 
@@ -281,6 +273,49 @@ TEST_F (ZorSliderTest, DrawnByCustomLookItShowsTheFrameOfItsParameter)
         cutoff.setValueNotifyingHost (value); // elsewhere
         knob.followParameter();               // the knob's next tick
         EXPECT_EQ (paintToImage (knob).getPixelAt (2, 2).getRed(), 4 * frame) << value;
+    }
+    knob.setLookAndFeel (nullptr);
+}
+
+// A knob whose range spans zero lights its arc from the zero at the top: nothing lit at the
+// centre, only the right half above it, only the left half below it.
+TEST_F (ZorSliderTest, BipolarKnobsLightTheirArcFromTheZero)
+{
+    // Frames of 40 x 40: frame 0 an unlit grey ring, the others a red ring (lit all along).
+    constexpr int size = 40, frames = 61;
+    juce::Image strip (juce::Image::ARGB, size, size * frames, true);
+    {
+        juce::Graphics g (strip);
+        for (int k = 0; k < frames; ++k)
+        {
+            g.setColour (k == 0 ? juce::Colours::grey : juce::Colours::red);
+            g.drawEllipse (2.0f, 2.0f + (float) (size * k), size - 4.0f, size - 4.0f, 3.0f);
+        }
+    }
+    CustomLook look;
+    look.knobStrip = strip;
+    auto& amount = *processor.getParam (Param::LFO1VOL); // -1 .. 1
+    ZorSlider knob (amount);
+    ASSERT_TRUE (knob.isBipolar());
+    EXPECT_FALSE (ZorSlider (cutoff).isBipolar());
+    knob.setLookAndFeel (&look);
+    knob.setBounds (0, 0, size, size);
+
+    // Points on the arc: left of the top (-60 degrees) and right of it (+60 degrees).
+    const auto redAt = [&] (const juce::Image& image, float degrees) {
+        const float a = juce::degreesToRadians (degrees), r = size * 0.5f - 3.0f;
+        return image.getPixelAt (juce::roundToInt (size * 0.5f + r * std::sin (a)),
+                                 juce::roundToInt (size * 0.5f - r * std::cos (a))).getRed() > 200
+               && image.getPixelAt (juce::roundToInt (size * 0.5f + r * std::sin (a)),
+                                    juce::roundToInt (size * 0.5f - r * std::cos (a))).getGreen() < 100;
+    };
+    struct Case { float value; bool left, right; };
+    for (auto c : { Case { 0.0f, false, false }, Case { 1.0f, false, true }, Case { -1.0f, true, false } })
+    {
+        knob.setValue (amount.convertTo0to1 (c.value), juce::dontSendNotification);
+        const auto image = paintToImage (knob);
+        EXPECT_EQ (redAt (image, -60.0f), c.left) << c.value;
+        EXPECT_EQ (redAt (image, 60.0f), c.right) << c.value;
     }
     knob.setLookAndFeel (nullptr);
 }

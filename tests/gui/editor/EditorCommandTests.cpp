@@ -180,7 +180,7 @@ TEST_F (EditorCommandTest, LfoSyncSwitchesTheSpeedToNoteValues)
     settle();
     EXPECT_EQ (value (Param::LFO2SYN), 0.0f);
     EXPECT_FALSE (processor->lfoSynced[1]);
-    EXPECT_EQ (lfo.speed->getStringBubble(), "1.00");
+    EXPECT_EQ (lfo.speed->getStringBubble(), "30.1 Hz");
 
     // The waveform list writes its index; the view shows the shape.
     lfo.waveform.setSelectedItemIndex (2, true); // "SAW", falling from +1
@@ -248,7 +248,7 @@ TEST_F (EditorCommandTest, ModulationRoutingSavesLoadsAndResets)
         EXPECT_EQ (value (modSourceParam (k)), 1.0f);
         EXPECT_EQ (value (modRangeParam (k)), 0.0f);
         EXPECT_EQ (value (modDestParam (k)), 1.0f);
-        EXPECT_EQ (mod.getSlot (k).source.getSelectedText(), "LFO1");
+        EXPECT_EQ (mod.getSlot (k).source.getSelectedText(), "---");
         EXPECT_EQ (mod.getSlot (k).destination.getSelectedText(), "---");
     }
 

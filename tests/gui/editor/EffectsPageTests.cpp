@@ -148,7 +148,6 @@ TEST_F (EffectsPageTest, OpenedEditorShowsTheProcessorsChainAndLoadedRefreshFoll
     EXPECT_EQ (row().getVariant (EffectOrder::kDistortion)->getSelectedText(), "SOFTCLIP");
     EXPECT_EQ (row().getVariant (EffectOrder::kChorus)->getSelectedText(), "CHORUS");
     EXPECT_TRUE (row().getSyncButton().getToggleState());
-    EXPECT_TRUE (row().getDelayTimeKnob()->isCustomDisplay());
     EXPECT_TRUE (row().getPowerSwitch (EffectOrder::kDelay).getToggleState());
     EXPECT_FALSE (row().getPowerSwitch (EffectOrder::kReverb).getToggleState());
     for (auto* k : row().getKnobs())
@@ -165,7 +164,6 @@ TEST_F (EffectsPageTest, OpenedEditorShowsTheProcessorsChainAndLoadedRefreshFoll
     EXPECT_EQ (row().getOrder(), juce::Array<int> ({ 2, 0, 1, 3, 4, 5 }));
     EXPECT_EQ (row().getVariant (EffectOrder::kReverb)->getSelectedText(), "ROOM");
     EXPECT_TRUE (row().getFreeButton().getToggleState());
-    EXPECT_FALSE (row().getDelayTimeKnob()->isCustomDisplay());
     EXPECT_FALSE (row().getPowerSwitch (EffectOrder::kDelay).getToggleState());
 }
 
@@ -223,7 +221,8 @@ TEST_F (EffectsPageTest, VariantChoiceSetsItsSelectorOnceAndLaterMessagesLeaveOt
 }
 
 // Every click on free or sync clears the delay: a ringing repeat stops at the click, also when the
-// clicked button was already on. Synced, the delay runs at the note value the bubble shows.
+// clicked button was already on. Synced, the delay runs at the note value the bubble shows, the
+// one a host names.
 TEST_F (EffectsPageTest, SyncSwitchClicksClearTheDelayAndSetItsTime)
 {
     open();
@@ -248,14 +247,14 @@ TEST_F (EffectsPageTest, SyncSwitchClicksClearTheDelayAndSetItsTime)
 
     auto& sync = row().getSyncButton();
     auto& time = *row().getDelayTimeKnob();
-    time.setValue (4.0 / 23.0 + 1e-9); // "1/8t"
+    time.setValue (1.5 / 7.0); // the second of the eight note values
     EXPECT_LT (tailAfter (true, sync), ringing * 1e-3);
     EXPECT_EQ (value (Param::DELAYSYNC), 1.0f);
-    EXPECT_EQ (time.getStringBubble(), "1/8t");
-    // Switching to sync ends with the eight-name rule (DELAYSYNC's change re-derives the time);
-    // a click when sync is on keeps the label's time, triplet included.
-    clickButton (sync);
-    EXPECT_DOUBLE_EQ (processor->delaySettings.timeMs, processor->calcSync ("1/8t"));
+    EXPECT_EQ (time.getStringBubble(), "1/8");
+    EXPECT_EQ (time.getStringBubble(), processor->getParam (Param::DELAYTIME)->getCurrentValueAsText());
+    EXPECT_DOUBLE_EQ (processor->delaySettings.timeMs, processor->calcSync ("1/8"));
+    clickButton (sync); // already on: the same time
+    EXPECT_DOUBLE_EQ (processor->delaySettings.timeMs, processor->calcSync ("1/8"));
 
     EXPECT_LT (tailAfter (true, freeButton), ringing * 1e-3);
     EXPECT_EQ (value (Param::DELAYSYNC), 0.0f);

@@ -83,7 +83,7 @@ struct EffectOrderTest : ::testing::Test
     }
 
     ZorvaneV2AudioProcessor processor;
-    EffectOrder row { ZorvaneV2AudioProcessor::syncDivisions() };
+    EffectOrder row;
     ChangeCounter changes;
     ActionLog actions;
 };
@@ -265,7 +265,7 @@ TEST_F (EffectOrderTest, AJumpAcrossSeveralPositionsShiftsThePanelsBetween)
     }
 }
 
-TEST_F (EffectOrderTest, EveryClickOnFreeOrSyncSendsItsMessageAndSwitchesTheBubble)
+TEST_F (EffectOrderTest, EveryClickOnFreeOrSyncSendsItsMessage)
 {
     auto& freeButton = row.getFreeButton();
     auto& syncButton = row.getSyncButton();
@@ -278,10 +278,8 @@ TEST_F (EffectOrderTest, EveryClickOnFreeOrSyncSendsItsMessageAndSwitchesTheBubb
     EXPECT_EQ (click (syncButton), juce::StringArray ("UPDATE_DELAY_SYNC_1"));
     EXPECT_TRUE (syncButton.getToggleState());
     EXPECT_FALSE (freeButton.getToggleState());
-    EXPECT_TRUE (row.getDelayTimeKnob()->isCustomDisplay());
     EXPECT_EQ (click (syncButton), juce::StringArray ("UPDATE_DELAY_SYNC_1")); // already on: sent again
     EXPECT_EQ (click (freeButton), juce::StringArray ("UPDATE_DELAY_SYNC_0"));
-    EXPECT_FALSE (row.getDelayTimeKnob()->isCustomDisplay());
     EXPECT_EQ (click (freeButton), juce::StringArray ("UPDATE_DELAY_SYNC_0"));
     EXPECT_GE (settledChanges(), 1);
 
@@ -293,28 +291,6 @@ TEST_F (EffectOrderTest, EveryClickOnFreeOrSyncSendsItsMessageAndSwitchesTheBubb
     row.showSync (true);
     runMessageLoop (20);
     EXPECT_EQ (actions.messages, juce::StringArray ("UPDATE_DELAY_SYNC_1"));
-}
-
-TEST_F (EffectOrderTest, SyncedDelayTimeBubbleShowsNoteValuesFromSixteenthToDottedFourBars)
-{
-    auto& knob = *row.getDelayTimeKnob();
-    knob.setValue (0.0, juce::dontSendNotification);
-    EXPECT_EQ (knob.getStringBubble(), "0.00"); // free: the plain number of milliseconds
-    knob.setValue (1.0, juce::dontSendNotification);
-    EXPECT_EQ (knob.getStringBubble(), "2000.00");
-
-    row.showSync (true);
-    struct Case
-    {
-        double position;
-        const char* label;
-    };
-    for (auto c : { Case { 0.0, "1/16" }, Case { 1.0 / 23.0, "1/16t" }, Case { 2.0 / 23.0, "1/16d" },
-                    Case { 12.0 / 23.0, "1/1" }, Case { 22.0 / 23.0, "4/1t" }, Case { 1.0, "4/1d" } })
-    {
-        knob.setValue (c.position + 1e-9, juce::dontSendNotification);
-        EXPECT_EQ (knob.getStringBubble(), c.label) << c.position;
-    }
 }
 
 TEST_F (EffectOrderTest, VariantChoiceIsPendingForItsEffectOnlyAndTakingItClearsIt)
