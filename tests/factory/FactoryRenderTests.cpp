@@ -225,13 +225,19 @@ TEST_F (FactoryFixture, EveryPresetPlaysAHighNoteCentredAndAtALevelWithTheOthers
     {
         SCOPED_TRACE (file.getFileName().toStdString());
         const auto audio = renderPreset (plainPresetFile (file), midi, 1.5);
-        const double level = rmsDb (audio, 0, audio.getNumSamples());
+        // Its loudest quarter second: a pluck's start, a pad's swell.
+        double level = -200.0;
+        for (double t = 0.0; t + 0.25 <= 1.5; t += 0.125)
+            level = std::max (level, rmsDb (audio, at (t), at (0.25)));
+        // The offset once the note has settled (a monophonic sound's first note glides up from
+        // the bottom of the keyboard).
+        const int from = at (0.5), count = audio.getNumSamples() - from;
         double mean = 0.0;
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
+            for (int i = from; i < audio.getNumSamples(); ++i)
                 mean += audio.getSample (c, i);
-        mean /= 2.0 * audio.getNumSamples();
-        const double dc = juce::Decibels::gainToDecibels (std::abs (mean), -200.0) - level;
+        mean /= 2.0 * count;
+        const double dc = juce::Decibels::gainToDecibels (std::abs (mean), -200.0) - rmsDb (audio, from, count);
         std::cout << juce::String (file.getFileNameWithoutExtension()).paddedRight (' ', 20) << " C6 rms "
                   << juce::String (level, 1) << " dB  mean " << juce::String (dc, 1) << " dB against it\n";
         EXPECT_LT (dc, -30.0);
