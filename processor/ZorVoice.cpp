@@ -775,7 +775,8 @@ void ZorVoice::fadeOutInto (ZorVoice& heir) noexcept
     const int left = std::max (0, f.length - f.position);
     for (auto& side : f.tail)
     {
-        std::copy (side.begin() + f.position, side.begin() + f.position + left, side.begin());
+        if (f.position > 0)
+            std::copy (side.begin() + f.position, side.begin() + f.position + left, side.begin());
         std::fill (side.begin() + left, side.end(), 0.0f);
     }
 
