@@ -323,9 +323,6 @@ public:
     // Note frequency table for MIDI notes 0..127.
     std::array<double, 128> noteFrequencies {};
 
-    // Cutoff lookup: normalised (0..1) to Hz = 20 + 17980 x^5, and its inverse.
-    juce::dsp::LookupTableTransform<float> cutoffToHz, hzToCutoff;
-
     // Host tempo of the current block (130 bpm without a host play head).
     std::atomic<double> hostBpm { 130.0 };
 

@@ -1,5 +1,6 @@
 // Construction, audio preparation and the voice-layout rebuild.
 #include "processor/PluginProcessor.h"
+#include "engine/CutoffLaw.h"
 #include "processor/FactoryDataSearch.h"
 #include "processor/HostAnnouncer.h"
 #include "processor/ParameterRouter.h"
@@ -69,9 +70,6 @@ void ZorvaneV2AudioProcessor::initSynth()
 
     announcer = std::make_unique<HostAnnouncer> (*this);
     createParameters();
-
-    cutoffToHz.initialise ([] (float x) { return 20.0f + 17980.0f * std::pow (x, 5.0f); }, 0.0f, 1.0f, 128);
-    hzToCutoff.initialise ([] (float hz) { return std::pow ((hz - 20.0f) / 17980.0f, 0.2f); }, 20.0f, 18000.0f, 128);
 
     createVoices (8);
     synth.addSound (new ZorSound());
@@ -155,7 +153,7 @@ void ZorvaneV2AudioProcessor::seedVoiceRamps() noexcept
     constexpr int kCutoffRamp = 140, kResonanceRamp = 141, kDriveRamp = 142, kGainRamp = 160, kPanRamp = 161;
     constexpr int kOscPanRamp = 61, kFmRateRamp = 81; // + i and + 2i for oscillator i
     auto seed = [this] (int destination, float value) { effectSmoothers[(size_t) destination].setCurrentAndTargetValue (value); };
-    seed (kCutoffRamp, hzToCutoff.processSample (paramValue (Param::FILCUT)));
+    seed (kCutoffRamp, (float) quenrith::cutoff::toPosition (paramValue (Param::FILCUT)));
     seed (kResonanceRamp, normalisedValue (Param::FILRES));
     seed (kDriveRamp, normalisedValue (Param::FILOD));
     seed (kGainRamp, paramValue (Param::MAINAMP));

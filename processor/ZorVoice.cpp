@@ -239,7 +239,7 @@ void ZorVoice::beginBlock() noexcept
     take (bp.filterAmount, param (Param::FADSRAmt));
     take (bp.mainPan, param (Param::MAINPAN));
     take (bp.mainAmp, param (Param::MAINAMP));
-    take (bp.cutoffNorm, (double) processor.hzToCutoff.processSample (param (Param::FILCUT)));
+    take (bp.cutoffNorm, (double) (float) quenrith::cutoff::toPosition (param (Param::FILCUT)));
     take (bp.resonanceNorm, (double) processor.normalisedValue (Param::FILRES));
     take (bp.driveNorm, (double) processor.normalisedValue (Param::FILOD));
 
@@ -254,8 +254,7 @@ void ZorVoice::beginBlock() noexcept
     if (keep)
         idlePassDone = eqTargetsKept = targetsKept = true;
 
-    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
-    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    takeWheels();
 
     // An envelope in sustain stays there for the block (only a note-off moves it on, between
     // sub-blocks) and a step in sustain changes nothing but repeats its value: taken once. The
@@ -285,6 +284,14 @@ void ZorVoice::beginBlock() noexcept
         if ((heldEnvelopes & (1u << e)) != 0)
             varyingSources &= ~(1u << envelopeSource[e]);
     findMovingTargets();
+}
+
+void ZorVoice::takeWheels() noexcept
+{
+    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
+    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    const int range = wholeValue (param (pitchWheel >= 0.0 ? Param::BENDUP : Param::BENDDOWN));
+    bend = pitchWheel * (double) range;
 }
 
 ZorVoice::FieldReads ZorVoice::readsOf (int i, int field) noexcept
@@ -503,7 +510,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 6. Oscillators. The faster form leaves each oscillator's settings of the sample in the run;
     // oscillatorRun renders them for the whole run.
     double sumL = 0.0, sumR = 0.0;
-    const double key = glideNote != 0.0 ? glideNote : (double) note;
+    const double key = bentKey (glideNote != 0.0 ? glideNote : (double) note);
     const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
     if constexpr (Gather)
         run.key[(size_t) row] = key;

@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/CutoffLaw.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/PitchTable.h"
 #include "engine/SFLoader.h"
@@ -306,6 +307,11 @@ private:
     float velocity = 0.0f;
     double gain = 0.0; // 0.5 * velocity
     double pitchWheel = 0.0, modWheel = 0.0;
+    // The pitch wheel's bend in semitones: its position times the sound's range up or down.
+    // Taken with the wheels (note start, each block) and added to the key every oscillator plays.
+    double bend = 0.0;
+    void takeWheels() noexcept;
+    double bentKey (double key) const noexcept { return key + bend; }
     double sampleRate = 44100.0;
 
     // Glide: frequencies in single precision; -1 means no glide set.

@@ -37,8 +37,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
             processor.resetLfoPhase (lfo);
     }
 
-    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
-    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    takeWheels();
     note = midiNoteNumber;
     velocity = vel;
     gain = 0.5 * vel;

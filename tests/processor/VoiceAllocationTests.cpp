@@ -126,21 +126,35 @@ TEST (VoiceAllocation, MonophonicSameKeyTwiceIsListedOnce)
     EXPECT_EQ (rmsAt (audio, 0.1, 0.2), 0.0);
 }
 
-// The wheel's value reaches the voices only as a modulation source: unrouted it leaves the pitch
-// alone; routed to "OSC1 SEMI" with amount 1 it bends +-12 semitones (centre 8192 gives 0).
-TEST (VoiceAllocation, PitchWheelBendsOnlyThroughTheMatrix)
+// The wheel bends every oscillator by the sound's range, up and down apart (whole semitones, 2
+// each way by default), and adds to a matrix routing of it: routed to "OSC1 SEMI" with amount 1
+// it bends a further +-12 semitones. The exact path, the steady path (unrouted) and the runs
+// (routed) all bend alike, and a wheel moved while a note sounds bends it.
+TEST (VoiceAllocation, PitchWheelBendsByTheRangeAndThroughTheMatrix)
 {
-    struct Case { int wheel; double value; double routedSemis; };
-    const Case cases[] = { { 8192, 0.0, 0.0 }, { 16383, 1.0, 12.0 }, { 0, -1.0, -12.0 } };
+    constexpr float kDefault = -1.0f;
+    struct Case { int wheel; float up, down; bool routed; double semis; };
+    const Case cases[] = {
+        { 8192, kDefault, kDefault, false, 0.0 }, { 16383, kDefault, kDefault, false, 2.0 },
+        { 0, kDefault, kDefault, false, -2.0 },    { 12288, kDefault, kDefault, false, 1.0 },
+        { 16383, 7, 0, false, 7.0 },                { 0, 7, 0, false, 0.0 },
+        { 0, 7, 24, false, -24.0 },                 { 16383, 0, 0, true, 12.0 },
+        { 0, kDefault, kDefault, true, -14.0 },
+    };
 
-    for (bool routed : { false, true })
+    for (bool exact : { false, true })
     {
         for (const auto& c : cases)
         {
             Rig rig;
             auto& p = rig.processor;
+            p.exactRendering = exact;
             plainSine (p);
-            if (routed)
+            if (c.up != kDefault)
+                setReal (p, Param::BENDUP, c.up);
+            if (c.down != kDefault)
+                setReal (p, Param::BENDDOWN, c.down);
+            if (c.routed)
                 route (p, 0, 4, 21, 1.0f); // "PITCH WHEEL" -> "OSC1 SEMI"
 
             juce::MidiBuffer midi;
@@ -148,10 +162,21 @@ TEST (VoiceAllocation, PitchWheelBendsOnlyThroughTheMatrix)
             midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
             const auto audio = rig.play (midi, 0.3);
 
-            EXPECT_EQ (ZorvaneSynth::pitchWheelValue (p.synth.getPitchWheel()), c.value);
-            const double expected = 440.0 * std::pow (2.0, (routed ? c.routedSemis : 0.0) / 12.0);
+            const double expected = 440.0 * std::pow (2.0, c.semis / 12.0);
             EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), expected, expected * 2e-4)
-                << "wheel " << c.wheel << (routed ? " routed" : " unrouted");
+                << "wheel " << c.wheel << " range " << c.up << "/" << c.down << (c.routed ? " routed" : "")
+                << (exact ? " exact" : "");
         }
+
+        // Moved during the note, after the steady path has settled.
+        Rig rig;
+        rig.processor.exactRendering = exact;
+        plainSine (rig.processor);
+        rig.play (notes ({ { 69, 0.0, -1 } }), 0.2);
+        juce::MidiBuffer wheel;
+        wheel.addEvent (juce::MidiMessage::pitchWheel (1, 0), 0);
+        const auto audio = rig.play (wheel, 0.3);
+        const double expected = 440.0 * std::pow (2.0, -2.0 / 12.0);
+        EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), expected, expected * 2e-4) << "moved" << (exact ? " exact" : "");
     }
 }
