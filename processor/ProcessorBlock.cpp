@@ -259,8 +259,7 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (arpOn != arpWasOn)
     {
         arpWasOn = arpOn;
-        for (int channel = 1; channel <= 16; ++channel)
-            synth.allNotesOff (channel, true);
+        synth.releaseAllVoices();
         if (arpOn)
             arp.takeKeys (keysDown);
     }
