@@ -428,8 +428,11 @@ private:
     // Mono and count as KEYMDE and VCECNT ask for them now.
     std::pair<bool, int> wantedVoiceLayout() const;
     juce::OwnedArray<juce::SynthesiserVoice> buildVoices (int count);
-    // Under presetLock: halts the old voices and swaps `voices` in; `voices` gets the old ones.
+    // Under presetLock: halts the old voices and swaps `voices` in; `voices` gets the set retired
+    // by the swap before (freed by the caller), while the old ones are kept in retiredVoices
+    // until the next swap: the first new voice fades out their sounding notes on the audio thread.
     void swapInVoices (bool mono, int count, juce::OwnedArray<juce::SynthesiserVoice>& voices);
+    juce::OwnedArray<juce::SynthesiserVoice> retiredVoices;
 
     // Set by prepareToPlay; read by the audio thread and by parameter changes on any thread.
     std::atomic<double> currentSampleRate { 44100.0 };

@@ -236,17 +236,29 @@ void ZorvaneV2AudioProcessor::swapInVoices (bool mono, int count, juce::OwnedArr
     {
         const juce::ScopedLock sl (synth.lock);
         for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (auto* v = synth.getVoice (i); v->isVoiceActive())
+        {
+            auto* v = synth.getVoice (i);
+            if (v->isVoiceActive())
                 v->stopNote (0.0f, false);
+            // The set these took over from is freed below: their fades of it are dropped.
+            if (auto* zv = dynamic_cast<ZorVoice*> (v))
+                zv->takeOverFades (nullptr);
+        }
         for (auto* v : voices)
             v->setCurrentPlaybackSampleRate (synth.getSampleRate());
         synth.swapVoices (voices);
+        // `voices` holds the old set now: its notes still sounding fade out in the first new
+        // voice, which renders them at its next block; it is kept until the next swap.
+        retiredVoices.swapWith (voices);
+        if (synth.getNumVoices() > 0)
+            if (auto* heir = dynamic_cast<ZorVoice*> (synth.getVoice (0)))
+                heir->takeOverFades (&retiredVoices);
         synth.clearHeldNotes();
         synth.setKeyboardMode (mono ? 1 : 0);
     }
     layoutMono = mono;
     layoutVoices = count;
-    voices.clear (true); // the old voices, freed off the audio thread after the voice lock
+    voices.clear (true); // the set retired before, freed off the audio thread after the voice lock
 }
 
 void ZorvaneV2AudioProcessor::releasePlayingState()

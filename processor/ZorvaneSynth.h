@@ -18,6 +18,11 @@ public:
     std::atomic<bool> sounding { false };
     std::atomic<bool> haltRequest { false };
 
+    // Set by the synthesiser before it starts a note again on this voice while it still sounds
+    // (a monophonic retrigger): the next note takes over the sounding one where it is, its
+    // envelopes going on from their present output, instead of starting from silence.
+    bool restartInPlace = false;
+
     // Lets the allocator restart a note on a given voice with the framework's bookkeeping.
     using juce::SynthesiserVoice::clearCurrentNote;
 };

@@ -1,5 +1,5 @@
 // Voice allocation heard through the processor: which note a new key replaces, monophonic legato
-// and quick release, the held-note list and the pitch wheel.
+// and retrigger, the held-note list and the pitch wheel.
 #include "RenderProbe.h"
 
 using namespace quenrith;
@@ -77,9 +77,10 @@ TEST (VoiceAllocation, MonophonicLegatoKeepsTheEnvelope)
     EXPECT_EQ (rig.activeVoices(), 0);
 }
 
-// A released note still in its tail is cut within about a millisecond by the next key, which
-// starts on the other voice with an attack from zero; that voice's own release is normal again.
-TEST (VoiceAllocation, MonophonicQuickReleaseHandsOverToTheOtherVoice)
+// A released note still in its tail is taken over by the next key: the pitch changes at once,
+// the level goes on from the tail's and the 50 ms attack climbs from there (no fresh attack from
+// zero); the new note's release runs on its own time.
+TEST (VoiceAllocation, MonophonicRetriggerTakesOverTheReleasingNote)
 {
     Rig rig;
     auto& p = rig.processor;
@@ -89,18 +90,19 @@ TEST (VoiceAllocation, MonophonicQuickReleaseHandsOverToTheOtherVoice)
 
     const auto audio = rig.play (notes ({ { kLow, 0.0, 0.3 }, { kHigh, 0.4, 0.8 } }), 1.0);
 
-    // A's tail is still loud just before B.
-    EXPECT_GT (noteAmplitude (audio, 0.32, 0.4, kLow), 0.05);
-    // ... and gone a few milliseconds after B.
+    // A's tail is still loud just before B, and gone with B.
+    const double tail = rmsAt (audio, 0.39, 0.4);
+    EXPECT_GT (tail, 0.05);
     EXPECT_LT (noteAmplitude (audio, 0.41, 0.8, kLow), 1e-3);
     EXPECT_NEAR (pitchHz (audio, 0.45, 0.8), PitchTable::freq (kHigh), 0.05);
 
-    // Fresh 50 ms attack: once A's millisecond is over, B rises from near silence.
+    // B starts at the tail's level and climbs to the held level within its attack.
     const double held = rmsAt (audio, 0.6, 0.8);
-    EXPECT_LT (rmsAt (audio, 0.402, 0.412), held * 0.25);
-    EXPECT_NEAR (rmsAt (audio, 0.43, 0.44), held * 0.7, held * 0.1);
+    EXPECT_GT (rmsAt (audio, 0.4, 0.41), tail * 0.98);
+    EXPECT_GT (tail, held * 0.8);
+    EXPECT_NEAR (rmsAt (audio, 0.46, 0.47), held, held * 0.02);
 
-    // B's release after 0.8 s runs on its 1000 ms time, not the 1 ms of the quick release.
+    // B's release after 0.8 s runs on its 1000 ms time.
     EXPECT_GT (rmsAt (audio, 0.9, 1.0), held * 0.5);
 }
 

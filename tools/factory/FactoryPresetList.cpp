@@ -119,7 +119,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Choir Ah.zvw", 0.8f)
             .set ({ { "OSCDET0", 0.2f }, { "UNIVOICES0", 9 }, { "UNIMODE0", 2 }, { "UNIWIDTH0", 1 }, { "UNIMIX0", 0.9f } })
             .set (padAmp())
-            .set ({ { "FILTYP", 3 }, { "FILCUT", 5000 }, { "REVSEL", 1 }, { "REVERBMIX", 35 }, { "REVERBSIZE", 3500 },
+            .set ({ { "FILTYP", 3 }, { "FILCUT", 12000 }, { "REVSEL", 1 }, { "REVERBMIX", 35 }, { "REVERBSIZE", 3500 },
                     { "CHRSEL", 1 }, { "CHORUSMIX", 30 } })
             .effects ({ Fx::Chorus, Fx::Reverb });
     } },
