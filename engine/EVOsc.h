@@ -83,7 +83,8 @@ public:
 
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
-    // The band-limited table set for the state's frequency (cached per frequency).
+    // The band-limited table set for the state's frequency (cached per frequency): the band of
+    // the played frequency at this sample rate (Harmonics::bandOf of the increment).
     int bandNote (CWTOscState& state) const noexcept { return bandNoteFor (state, state.increment); }
     // The same for a given increment.
     int bandNoteFor (CWTOscState& state, double increment) const noexcept
@@ -97,7 +98,7 @@ public:
         if (f != state.tableFreq)
         {
             state.tableFreq = f;
-            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote) : 0);
+            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote + bandShift) : 0);
         }
         return state.tableNote;
     }
@@ -106,6 +107,9 @@ public:
 private:
 
     const Tables* tables = nullptr;
+    // Semitones from a frequency at this rate to the frequency with the same increment at the
+    // bands' reference rate: 12 log2 (reference / rate), 0 at the reference rate.
+    double bandShift = 0.0;
     double noiseCoeff = 0.0;
     double noiseState = 0.0;
     juce::Random random;

@@ -250,8 +250,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     switch (interpolationMode)
     {
         case 2: runWith ([] (const double* t, double u) { return TableRead::cubic<true> (t, u); }); break;
-        case 1: runWith ([] (const double* t, double u) { return TableRead::linear<true> (t, u); }); break;
-        default: runWith ([] (const double* t, double u) { return TableRead::none<true> (t, u); }); break;
+        default: runWith ([] (const double* t, double u) { return TableRead::linear<true> (t, u); }); break; // "Low" too
     }
     state.fmLastOffset = run.offset[n - 1];
     return true;
