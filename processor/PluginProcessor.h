@@ -447,6 +447,12 @@ private:
     void runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void readTempo();
     void takeMidi (juce::MidiBuffer& incoming);
+    // Keeps keysDown up to date with the block's notes (audio thread).
+    void trackKeys (const juce::MidiBuffer& block) noexcept;
+    // The keys down now, by note: velocity after the curve, 0 for a key that is up. Handed to the
+    // arpeggiator when it is switched on while they are held.
+    std::array<juce::uint8, 128> keysDown {};
+    bool arpWasOn = false;
     void updateMeters (float left, float right);
 
     // Work threads: deferred parameter changes and freeing replaced objects (ids of their triggers).

@@ -42,6 +42,23 @@ void ZorvaneSynth::clearPedals()
     }
 }
 
+void ZorvaneSynth::releaseAllVoices()
+{
+    const juce::ScopedLock sl (lock);
+    heldNotes.clearQuick();
+    for (auto* v : voices)
+    {
+        const bool held = v->isKeyDown() || v->isSustainPedalDown() || v->isSostenutoPedalDown();
+        v->setSustainPedalDown (false);
+        v->setSostenutoPedalDown (false);
+        if (held && v->getCurrentlyPlayingNote() >= 0)
+        {
+            v->setKeyDown (false);
+            stopVoice (v, 1.0f, true);
+        }
+    }
+}
+
 void ZorvaneSynth::startMonoVoice (ZorVoiceBase* voice, int midiChannel, int note, float velocity)
 {
     if (voice == nullptr)

@@ -66,6 +66,10 @@ public:
     // Clears sustain and sostenuto on every voice (used before sweeping notes off).
     void clearPedals();
 
+    // Lets every note that is held (by its key or a pedal) go into its release, under one take of
+    // the lock: the pedals come up and the held keys are forgotten.
+    void releaseAllVoices();
+
     // Whether any voice plays or releases a note; the caller holds the lock.
     bool anyVoiceActive() const noexcept
     {
