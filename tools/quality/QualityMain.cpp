@@ -3,6 +3,7 @@
 // retrigger, the cutoff's error and the pitch wheel's bend. With --peers the same events are
 // played by other synthesizers' LV2 plug-ins through quenrith-bench-peers and measured the same way.
 #include "engine/PitchTable.h"
+#include "processor/WaveTable.h"
 #include "tools/bench/OwnFolders.h"
 #include "tools/quality/Events.h"
 #include "tools/quality/Spectrum.h"
@@ -111,8 +112,39 @@ juce::String noteOn (double at, int note) { return juce::String (at) + ":on:" + 
 
 //==============================================================================
 // Energy away from the harmonics of one held note; nullopt where the synth cannot make the shape.
+// The custom waves measured besides the basic shapes: a drawn one, and factory waves when the
+// build's data directory is found beside the tools.
+std::map<juce::String, juce::Array<double>> customWaves()
+{
+    std::map<juce::String, juce::Array<double>> waves { { "drawn wave", quality::drawnWave() } };
+    const auto data = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getSiblingFile ("data");
+    for (const char* path : { "waves/Additive/Bright Stack.zvw", "waves/Shaped/Sync Sweep.zvw" })
+    {
+        juce::FileInputStream in (data.getChildFile (path));
+        if (in.openedOk())
+            waves["\"" + juce::File (path).getFileNameWithoutExtension() + "\""] = readZvwWave (in);
+    }
+    return waves;
+}
+
 std::optional<quality::ToneFigures> aliasing (const Synth& synth, const juce::String& shape, double rate, int note, juce::String& error)
 {
+    static const auto waves = customWaves();
+    if (const auto it = waves.find (shape); it != waves.end())
+    {
+        if (synth.uri.isNotEmpty())
+        {
+            error = "no such sound";
+            return std::nullopt;
+        }
+        const int n = windowFor (rate);
+        const auto x = renderQuenrith ([&] (ZorvaneV2AudioProcessor& p) { quality::oneWavetable (p, it->second); }, rate,
+                                       noteOn (0.0, note), 0.2 + n / rate + 0.01, error);
+        if (! x)
+            return std::nullopt;
+        return quality::measureTone (x->data() + (int) (0.2 * rate), n, rate, PitchTable::freq (note));
+    }
+
     const int n = windowFor (rate);
     const double settle = 0.2;
     const auto x = renderSound (synth, shape, [&] (ZorvaneV2AudioProcessor& p) { quality::oneOscillator (p, shape); }, rate,
@@ -315,7 +347,10 @@ int main (int argc, char** argv)
 
     // Aliasing: the worst note of each shape at each rate, and where it was.
     std::printf ("Energy away from the harmonics (dB of the total), per note:\n\n");
-    for (const juce::String shape : { "saw", "square", "triangle" })
+    juce::StringArray shapes { "saw", "square", "triangle" };
+    for (const auto& [name, wave] : customWaves())
+        shapes.add (name);
+    for (const auto& shape : shapes)
         for (double rate : rates)
         {
             Row row { "Non-harmonic energy, " + shape + ", " + number (rate / 1000.0, 1) + " kHz, worst of MIDI "
