@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 #include "engine/CWTOscState.h"
@@ -112,10 +113,13 @@ public:
     {
         if (wave < kTriangle || wave > kSquare)
             return tables->plain[(size_t) juce::jlimit (0, kNumPlain - 1, wave)].data();
-        if (state.fmIncrement != state.fmBandIncrement)
+        // A modulator whose pitch moves every sample stays in its band for many: the logarithm
+        // only when it leaves.
+        if (! (state.fmIncrement >= state.fmBandLow && state.fmIncrement < state.fmBandHigh))
         {
-            state.fmBandIncrement = state.fmIncrement;
             state.fmBand = Harmonics::bandOf (state.fmIncrement);
+            state.fmBandLow = state.fmBand == 0 ? -std::numeric_limits<double>::infinity() : Harmonics::bandStart (state.fmBand);
+            state.fmBandHigh = Harmonics::bandStart (state.fmBand + 1);
         }
         return tables->band (wave, state.fmBand);
     }

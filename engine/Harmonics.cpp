@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 void Harmonics::fft (int length, float* re, float* im) noexcept
@@ -78,6 +79,24 @@ double Harmonics::harmonicGain (int band, int harmonic) noexcept
         return 0.0;
     const double x = (hz - kFullBelowHz) / (kGoneFromHz - kFullBelowHz);
     return 0.5 + 0.5 * std::cos (3.14159265358979323846 * x);
+}
+
+namespace
+{
+// Filled before main (no guard on the audio thread's first call).
+const std::array<double, Harmonics::kNumNotes + 1> bandStarts = []
+{
+    std::array<double, Harmonics::kNumNotes + 1> starts {};
+    for (int band = 1; band < Harmonics::kNumNotes; ++band)
+        starts[(size_t) band] = 440.0 * std::pow (2.0, (band - 0.5 - 69.0) / 12.0) / Harmonics::kReferenceRate;
+    starts[Harmonics::kNumNotes] = std::numeric_limits<double>::infinity();
+    return starts;
+}();
+} // namespace
+
+double Harmonics::bandStart (int band) noexcept
+{
+    return bandStarts[(size_t) std::clamp (band, 0, kNumNotes)];
 }
 
 int Harmonics::bandOf (double increment) noexcept

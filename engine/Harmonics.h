@@ -29,6 +29,11 @@ public:
     // Hz, clamped to 0 .. kNumNotes - 1 (0 for no frequency).
     static int bandOf (double increment) noexcept;
 
+    // The lowest increment band `band` serves (a quarter tone below its note; 0 for band 0, and
+    // for kNumNotes the end of the last band, infinity): bandOf (x) is `band` for x from
+    // bandStart (band) up to bandStart (band + 1), within rounding at the edges.
+    static double bandStart (int band) noexcept;
+
     // Band-limits one cycle given as `imag` (with `real` all zero), keeping bins 1 .. length / 2 - 1
     // and their mirrors, each times `gain` of its harmonic; DC and Nyquist are removed. A second
     // forward transform, read backwards, brings the cycle back in its own orientation, rotated by

@@ -115,6 +115,13 @@ TEST (Harmonics, BandsKeepPartialsBelowNyquistAndUpTo18kHz)
     for (auto c : { Case { 440.0 / 44100.0, 69 }, Case { 440.0 / 48000.0, 68 }, Case { 440.0 / 96000.0, 56 },
                     Case { 0.0, 0 }, Case { -0.1, 0 }, Case { 0.6, 127 } })
         EXPECT_EQ (Harmonics::bandOf (c.increment), c.band) << c.increment;
+
+    // The band ranges bandOf rounds into, as the FM modulator's cache keeps them.
+    for (int band = 1; band < Harmonics::kNumNotes; ++band)
+    {
+        EXPECT_EQ (Harmonics::bandOf (Harmonics::bandStart (band) * 1.000001), band);
+        EXPECT_EQ (Harmonics::bandOf (Harmonics::bandStart (band) * 0.999999), band - 1);
+    }
 }
 
 TEST (Harmonics, SawTablesHoldOnlyTheirHarmonics)
