@@ -32,6 +32,30 @@ Arp::Arp()
 {
     incoming.ensureSize (4096);
     scratch.ensureSize (4096);
+    steps = pendingSteps = editSteps = initialSteps();
+}
+
+std::array<arp_note, Arp::kNumSteps> Arp::initialSteps() noexcept
+{
+    std::array<arp_note, kNumSteps> initial {};
+    for (auto& s : initial)
+    {
+        s.stepOn = true;
+        s.velocity = 100.0f / 127.0f;
+        s.gate = 0.5f;
+    }
+    return initial;
+}
+
+void Arp::takeKeys (const std::array<juce::uint8, 128>& velocities) noexcept
+{
+    resetRequested = false;
+    numHeld = 0;
+    pos = 0.0;
+    clearPlayingFlags();
+    for (int note = 0; note < 128; ++note)
+        if (velocities[(size_t) note] > 0)
+            addHeld (note, (float) velocities[(size_t) note] / 127.0f);
 }
 
 //==============================================================================

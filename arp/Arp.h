@@ -61,6 +61,10 @@ public:
     // Empties the held keys, clears every step's playing flag and rewinds to 0 at the next block.
     void resetPlayback() noexcept { resetRequested = true; }
 
+    // The pattern a new arpeggiator starts with: every step on, at velocity 100 and half a step
+    // long, so that switching it on over any sound plays the held keys.
+    static std::array<arp_note, kNumSteps> initialSteps() noexcept;
+
     // For tests: makes the random mode repeatable.
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
 
@@ -79,6 +83,10 @@ public:
     // arpeggiator plays; `levels` receives one step level per sample (grown to numSamples).
     void processBlock (juce::MidiBuffer& localMidi, int numSamples, const ArpBlockSettings& settings,
                        std::vector<double>& levels);
+
+    // Starts over (as resetPlayback does) with these keys held: velocities[n] is key n's velocity
+    // 1..127, 0 for a key that is up. What switching the arpeggiator on while keys are down does.
+    void takeKeys (const std::array<juce::uint8, 128>& velocities) noexcept;
 
     // Marks `rec` playing and adds its note-on on channel 1 with velocity
     // floor(velocityScale * rec.velocity * 127), at most 127.

@@ -28,7 +28,7 @@ target_compile_definitions(quenrith_juce_config INTERFACE
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
-    # Only the 212 sound parameters (and JUCE's bypass) should reach a VST3 host.
+    # Only the sound parameters (and JUCE's bypass) should reach a VST3 host.
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     # Debian's JUCE ignores the LV2URI argument, so the URI is given here.
     JucePlugin_LV2URI="https://fernwickaudio.example/plugins/quenrith"

@@ -37,7 +37,7 @@
 
 struct EffectControls
 {
-    const float* params = nullptr;            // real values by parameter index, 212 entries
+    const float* params = nullptr;            // real values by parameter index, kNumParameters entries
     const ModulationMatrix* matrix = nullptr; // this sample's destination values; null: none routed
 
     float param (int index) const noexcept { return params[index]; }

@@ -13,12 +13,37 @@ struct CADSREnvLState
     double scale = 1.0;        // velocity for the amplitude and filter envelopes, 1 otherwise
     double lastOutput = 0.0;   // last unscaled output, where a release starts from
     double releaseLevel = 0.0;
+    // An attack restarted from a sounding output (above 0): the attack's level then runs 0..1
+    // over the attack time and the output moves from here to 1 along a smooth step, without a
+    // corner at either end.
+    double attackFrom = 0.0;
 
     // Restarts the attack from wherever the level is (a sounding envelope is not reset).
     void noteOn (double newScale) noexcept
     {
         stage = kAttack;
         scale = newScale;
+        attackFrom = 0.0;
+    }
+
+    // Restarts the attack from silence (a note on a voice whose last note has gone, or fades
+    // out apart).
+    void noteOnFromSilence (double newScale) noexcept
+    {
+        level = lastOutput = releaseLevel = 0.0;
+        noteOn (newScale);
+    }
+
+    // Restarts the attack from the output the envelope gives now, so that a retriggered note
+    // neither dips nor jumps: over the attack time the output climbs from there to the top (the
+    // new scale taken into account).
+    void noteOnFromOutput (double newScale) noexcept
+    {
+        const double heard = std::clamp (lastOutput * scale, 0.0, 1.0);
+        const double from = newScale > 0.0 ? std::min (heard / newScale, 1.0) : 0.0;
+        noteOn (newScale);
+        level = 0.0;
+        attackFrom = from;
     }
 
     void noteOff() noexcept
@@ -85,6 +110,12 @@ inline double CADSREnvL::attackBy (CADSREnvLState& s, double step) const noexcep
     {
         s.stage = CADSREnvLState::kDecay;
         s.level = 1.0;
+        s.attackFrom = 0.0;
+    }
+    if (s.attackFrom > 0.0)
+    {
+        const double u = s.level;
+        return s.attackFrom + (1.0 - s.attackFrom) * u * u * (3.0 - 2.0 * u);
     }
     return s.level;
 }

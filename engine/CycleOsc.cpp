@@ -1,7 +1,6 @@
 #include "engine/CycleOsc.h"
 
 #include "engine/Harmonics.h"
-#include "engine/PitchTable.h"
 #include "engine/TableRead.h"
 
 #include <algorithm>
@@ -50,8 +49,7 @@ int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
     if (f != state.cycleTableFreq)
     {
         state.cycleTableFreq = f;
-        const int n = PitchTable::note (f);
-        state.cycleTableNote = n < 1 ? kFallbackNote : std::min (n, kNumTables - 1);
+        state.cycleTableNote = f > 0.0 ? Harmonics::bandOf (state.increment) : kFallbackNote;
     }
     return state.cycleTableNote;
 }
@@ -67,7 +65,9 @@ double CycleOsc::processWith (const Tables& set, CWTOscState& state, double samp
     {
         case 2: out = TableRead::cubic (t, u) * amplitude * 0.8; break;
         case 1: out = TableRead::linear (t, u) * amplitude; break;
-        case 0: out = TableRead::none (t, u) * amplitude; break;
+        case 0: // band-limited tables read linearly even so (see EVOsc::process)
+            out = (set.noteStride != 0 ? TableRead::linear (t, u) : TableRead::none (t, u)) * amplitude;
+            break;
         default: break;
     }
 

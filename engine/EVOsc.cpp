@@ -72,6 +72,7 @@ void EVOsc::setSampleRate (double newRate) noexcept
     if (newRate > 0.0 && newRate != sampleRate)
     {
         sampleRate = newRate;
+        bandShift = newRate == Harmonics::kReferenceRate ? 0.0 : 12.0 * std::log2 (Harmonics::kReferenceRate / newRate);
         updateNoiseFilter();
     }
 }
@@ -109,11 +110,13 @@ double EVOsc::process (CWTOscState& state, bool useModulatorPhase, bool forcePla
     {
         const double* table = tables->band (wave, bandNote (state));
         const double u = phase * kLength;
+        // "Low" (0) reads linearly too: a read without interpolation leaves an error spread over
+        // the spectrum at about -45 dB, which no setting may.
         switch (interpolation.load (std::memory_order_relaxed))
         {
             case 2: out = TableRead::cubic (table, u); break;
-            case 1: out = TableRead::linear (table, u); break;
-            case 0: out = TableRead::none (table, u); break;
+            case 1:
+            case 0: out = TableRead::linear (table, u); break;
             default: out = 0.0; break;
         }
         out *= amplitude * 0.8;
@@ -144,8 +147,8 @@ void EVOsc::processBandLimitedBlock (CWTOscState& state, double* out, int n) noe
     switch (interpolation.load (std::memory_order_relaxed))
     {
         case 2: run ([] (const double* t, double u) { return TableRead::cubic (t, u); }); break;
-        case 1: run ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
-        case 0: run ([] (const double* t, double u) { return TableRead::none (t, u); }); break;
+        case 1:
+        case 0: run ([] (const double* t, double u) { return TableRead::linear (t, u); }); break;
         default: run ([] (const double*, double) { return 0.0; }); break;
     }
     state.phase = phase;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CWTOscState.h"
+#include "engine/Harmonics.h"
 #include "engine/PitchTable.h"
 #include "engine/UnisonStack.h"
 
@@ -83,7 +84,8 @@ public:
 
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
-    // The band-limited table set for the state's frequency (cached per frequency).
+    // The band-limited table set for the state's frequency (cached per frequency): the band of
+    // the played frequency at this sample rate (Harmonics::bandOf of the increment).
     int bandNote (CWTOscState& state) const noexcept { return bandNoteFor (state, state.increment); }
     // The same for a given increment.
     int bandNoteFor (CWTOscState& state, double increment) const noexcept
@@ -97,15 +99,33 @@ public:
         if (f != state.tableFreq)
         {
             state.tableFreq = f;
-            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote) : 0);
+            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote + bandShift) : 0);
         }
         return state.tableNote;
     }
     const Tables& boundTables() const noexcept { return *tables; }
 
+    // The table an FM modulator of shape `wave` reads: for a triangle, saw or square the
+    // band-limited one of its increment (cached in the state), so that its harmonics do not fold
+    // back into the carrier's phase; the plain table otherwise.
+    const double* modulatorTable (CWTOscState& state, int wave) const noexcept
+    {
+        if (wave < kTriangle || wave > kSquare)
+            return tables->plain[(size_t) juce::jlimit (0, kNumPlain - 1, wave)].data();
+        if (state.fmIncrement != state.fmBandIncrement)
+        {
+            state.fmBandIncrement = state.fmIncrement;
+            state.fmBand = Harmonics::bandOf (state.fmIncrement);
+        }
+        return tables->band (wave, state.fmBand);
+    }
+
 private:
 
     const Tables* tables = nullptr;
+    // Semitones from a frequency at this rate to the frequency with the same increment at the
+    // bands' reference rate: 12 log2 (reference / rate), 0 at the reference rate.
+    double bandShift = 0.0;
     double noiseCoeff = 0.0;
     double noiseState = 0.0;
     juce::Random random;

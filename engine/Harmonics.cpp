@@ -49,54 +49,62 @@ void Harmonics::fft (int length, float* re, float* im) noexcept
 
 namespace
 {
-int rawCount (int k) noexcept
+constexpr int kHalf = Harmonics::kTableLength / 2;
+
+// The band centres in Hz at the reference rate: note k's frequency.
+double bandCentreHz (int band) noexcept
 {
-    // Integer division truncates toward zero, as the table is defined.
-    if (k <= 36) return 2048;
-    if (k <= 69) return std::min (2048, 2048 + (72432 - 2012 * k) / 33);
-    if (k <= 96) return std::min (36, 36 + (1380 - 20 * k) / 27);
-    if (k <= 108) return std::min (16, 16 + (1440 - 15 * k) / 12);
-    return 1;
+    return 440.0 * std::pow (2.0, (band - 69) / 12.0);
 }
 
-// Only even counts are used: an odd one keeps the previous even count in force.
-std::array<int, Harmonics::kNumNotes> buildCounts() noexcept
+// Each harmonic's gain for `band`, bins 0 .. kHalf.
+std::array<double, kHalf + 1> gainsOf (int band) noexcept
 {
-    std::array<int, Harmonics::kNumNotes> counts {};
-    int inForce = 2;
-    for (int k = 0; k < Harmonics::kNumNotes; ++k)
-    {
-        const int x = rawCount (k);
-        if (x % 2 == 0)
-            inForce = x;
-        counts[(size_t) k] = inForce;
-    }
-    return counts;
+    std::array<double, kHalf + 1> gains {};
+    for (int h = 0; h <= kHalf; ++h)
+        gains[(size_t) h] = Harmonics::harmonicGain (band, h);
+    return gains;
 }
 } // namespace
 
-int Harmonics::harmonicCount (int note) noexcept
+double Harmonics::harmonicGain (int band, int harmonic) noexcept
 {
-    static const auto counts = buildCounts();
-    return counts[(size_t) std::clamp (note, 0, kNumNotes - 1)];
+    if (harmonic < 1 || harmonic >= kHalf)
+        return 0.0;
+    const double hz = harmonic * bandCentreHz (std::clamp (band, 0, kNumNotes - 1));
+    if (hz <= kFullBelowHz)
+        return 1.0;
+    if (hz >= kGoneFromHz)
+        return 0.0;
+    const double x = (hz - kFullBelowHz) / (kGoneFromHz - kFullBelowHz);
+    return 0.5 + 0.5 * std::cos (3.14159265358979323846 * x);
 }
 
-void Harmonics::convertComplex (float* re, float* im, int length, int count, double* out) noexcept
+int Harmonics::bandOf (double increment) noexcept
+{
+    const double hz = increment * kReferenceRate;
+    if (! (hz > 0.0))
+        return 0;
+    const double note = std::nearbyint (std::log2 (hz / 440.0) * 12.0 + 69.0);
+    return (int) std::clamp (note, 0.0, (double) (kNumNotes - 1));
+}
+
+void Harmonics::convertComplex (float* re, float* im, int length, const double* gain, double* out) noexcept
 {
     fft (length, re, im);
-    spectrumToCycle (re, im, length, count, out);
+    spectrumToCycle (re, im, length, gain, out);
 }
 
-void Harmonics::spectrumToCycle (float* re, float* im, int length, int count, double* out) noexcept
+void Harmonics::spectrumToCycle (float* re, float* im, int length, const double* gain, double* out) noexcept
 {
-    // Keep bins 1 .. count - 1 and their mirrors N - 1 .. N - count + 1; DC and Nyquist go.
+    // Bin k and its mirror N - k take harmonic k's gain; DC and Nyquist go.
     const int half = length / 2;
     for (int k = 0; k < length; ++k)
     {
         const int bin = k <= half ? k : length - k;
-        const bool keep = bin >= 1 && bin < count && bin != half;
-        if (! keep)
-            re[k] = im[k] = 0.0f;
+        const float g = bin >= 1 && bin < half ? (float) gain[bin] : 0.0f;
+        re[k] *= g;
+        im[k] *= g;
     }
 
     // A forward transform of a spectrum gives N times the time-reversed signal; reading it
@@ -118,12 +126,13 @@ void Harmonics::spectrumToCycle (float* re, float* im, int length, int count, do
     }
 }
 
-void Harmonics::bandLimit (const double* cycle, int note, double* out) noexcept
+void Harmonics::bandLimit (const double* cycle, int band, double* out) noexcept
 {
     std::array<float, kTableLength> re {}, im {};
     for (int i = 0; i < kTableLength; ++i)
         im[(size_t) i] = (float) cycle[i];
-    convertComplex (re.data(), im.data(), kTableLength, harmonicCount (note), out);
+    const auto gains = gainsOf (band);
+    convertComplex (re.data(), im.data(), kTableLength, gains.data(), out);
 }
 
 void Harmonics::bandLimitAllNotes (const double* cycle, double* out) noexcept
@@ -134,17 +143,19 @@ void Harmonics::bandLimitAllNotes (const double* cycle, double* out) noexcept
     fft (kTableLength, spectrumRe.data(), spectrumIm.data());
 
     std::array<float, kTableLength> re {}, im {};
-    for (int note = 0; note < kNumNotes; ++note)
+    std::array<double, kHalf + 1> previous {};
+    for (int band = 0; band < kNumNotes; ++band)
     {
-        double* table = out + (size_t) note * kTableLength;
-        const int count = harmonicCount (note);
-        if (note > 0 && count == harmonicCount (note - 1))
+        double* table = out + (size_t) band * kTableLength;
+        const auto gains = gainsOf (band);
+        if (band > 0 && gains == previous)
         {
             std::copy (table - kTableLength, table, table);
             continue;
         }
+        previous = gains;
         re = spectrumRe;
         im = spectrumIm;
-        spectrumToCycle (re.data(), im.data(), kTableLength, count, table);
+        spectrumToCycle (re.data(), im.data(), kTableLength, gains.data(), table);
     }
 }

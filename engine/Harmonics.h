@@ -1,36 +1,50 @@
 #pragma once
 
-// Band-limiting of single-cycle waves, one table per MIDI note.
+// Band-limiting of single-cycle waves into a set of 128 tables, one per band of played frequency.
+// Band k serves the increments (cycles per sample) within a quarter tone of note k played at
+// kReferenceRate, whatever the actual sample rate: an increment is a fraction of the sample rate,
+// so a table that keeps its partials below the Nyquist frequency at one rate does so at every rate.
 class Harmonics
 {
 public:
     static constexpr int kTableLength = 2048;
     static constexpr int kNumNotes = 128;
 
+    // The rate the bands are named for, and the harmonic frequencies (at that rate, for the
+    // band's centre) kept whole and dropped: in between they fade with a raised cosine, so that
+    // neighbouring bands differ only a little in their top partials. At the top of a band the
+    // last partial kept stays below 0.5 of the sample rate.
+    static constexpr double kReferenceRate = 44100.0;
+    static constexpr double kFullBelowHz = 18000.0;
+    static constexpr double kGoneFromHz = 21400.0;
+
     // In-place radix-2 forward complex transform (bit-reversal, then butterflies),
     // X[k] = sum x[n] e^(-2 pi i k n / N). `length` must be a power of two.
     static void fft (int length, float* real, float* imag) noexcept;
 
-    // Number of harmonic bins kept for MIDI note k: bins 1 .. count - 1 survive.
-    // 2048 up to note 36, falling to 36 at note 69, 16 at note 96 and 4 from note 106.
-    static int harmonicCount (int note) noexcept;
+    // The gain band `band` gives harmonic `harmonic` (1 .. kTableLength / 2 - 1; 0 for others).
+    static double harmonicGain (int band, int harmonic) noexcept;
 
-    // Band-limits one cycle given as `imag` (with `real` all zero), keeping bins 1 .. count - 1
-    // and their mirrors; DC and Nyquist are removed. A second forward transform, read
-    // backwards, brings the cycle back in its own orientation, rotated by one sample
-    // (out[m] = band-limited sample m + 1). The result is scaled to a peak of 0.999 unless it
-    // is all zero. Both work arrays are overwritten.
-    static void convertComplex (float* real, float* imag, int length, int harmonicCount, double* out) noexcept;
+    // The band of an increment in cycles per sample: the nearest note of increment * kReferenceRate
+    // Hz, clamped to 0 .. kNumNotes - 1 (0 for no frequency).
+    static int bandOf (double increment) noexcept;
 
-    // Convenience: band-limits `cycle` (kTableLength points) for `note` into `out`.
-    static void bandLimit (const double* cycle, int note, double* out) noexcept;
+    // Band-limits one cycle given as `imag` (with `real` all zero), keeping bins 1 .. length / 2 - 1
+    // and their mirrors, each times `gain` of its harmonic; DC and Nyquist are removed. A second
+    // forward transform, read backwards, brings the cycle back in its own orientation, rotated by
+    // one sample (out[m] = band-limited sample m + 1). The result is scaled to a peak of 0.999
+    // unless it is all zero. Both work arrays are overwritten.
+    static void convertComplex (float* real, float* imag, int length, const double* gain, double* out) noexcept;
 
-    // The tables of all kNumNotes notes into out[note * kTableLength ...], each the same as
-    // bandLimit (cycle, note, ...): the forward transform of the cycle is taken once, and notes
-    // that keep the same number of harmonics share one inverse.
+    // Convenience: band-limits `cycle` (kTableLength points) for `band` into `out`.
+    static void bandLimit (const double* cycle, int band, double* out) noexcept;
+
+    // The tables of all kNumNotes bands into out[band * kTableLength ...], each the same as
+    // bandLimit (cycle, band, ...): the forward transform of the cycle is taken once, and bands
+    // that keep every harmonic whole share one inverse.
     static void bandLimitAllNotes (const double* cycle, double* out) noexcept;
 
 private:
-    // convertComplex after its first transform: masks a spectrum and transforms it back.
-    static void spectrumToCycle (float* re, float* im, int length, int count, double* out) noexcept;
+    // convertComplex after its first transform: weighs a spectrum and transforms it back.
+    static void spectrumToCycle (float* re, float* im, int length, const double* gain, double* out) noexcept;
 };

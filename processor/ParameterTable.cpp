@@ -1,5 +1,7 @@
 #include "processor/ParameterTable.h"
 
+#include "engine/ModulationMatrix.h"
+
 #include <cmath>
 
 namespace quenrith
@@ -155,6 +157,10 @@ std::vector<ParamInfo> buildTable()
     for (int i = 0; i < 4; ++i)
         add ("OSC PHASE " + juce::String (i), "OSCPHASE" + juce::String (i), 0, 1, 0);
 
+    // 212, 213: appended, so that every earlier index keeps its meaning.
+    add ("BENDUP", "Bend Up", 0, 24, kDefaultBendSemitones);
+    add ("BENDDOWN", "Bend Down", 0, 24, kDefaultBendSemitones);
+
     jassert ((int) t.size() == kNumParameters);
     return t;
 }
@@ -170,6 +176,22 @@ int matrixSourceOf (float value) noexcept
 {
     const int id = wholeValue (value);
     return (id >= 2 && id <= 13) ? id - 1 : 0;
+}
+
+float bendRangeForOldSound (const StoredSlot* slots, int numSlots) noexcept
+{
+    // The pitch destinations: "OSCS ALL PITCH" (20) and each oscillator's semitone, fine and
+    // pitch (21 .. 32).
+    constexpr int kFirstPitchDest = 20, kLastPitchDest = 32;
+    for (int j = 0; j < numSlots; ++j)
+    {
+        const auto& s = slots[j];
+        const int destination = matrixDestinationOf (s.destination);
+        if (matrixSourceOf (s.source) == ModulationMatrix::kPitchWheel && destination >= kFirstPitchDest
+            && destination <= kLastPitchDest && s.amount != 0.0f)
+            return 0.0f;
+    }
+    return kDefaultBendSemitones;
 }
 
 float denormalise (const ParamInfo& info, float normalised) noexcept

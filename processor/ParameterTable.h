@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <vector>
 
-// The one table of the synth's 212 automatable parameters. Everything else (the parameter
-// objects, setParameter's dispatch, preset reading, the tests) is derived from it.
+// The one table of the synth's 214 automatable parameters. Everything else (the parameter
+// objects, setParameter's dispatch, preset reading, the tests) is derived from it. Rows are only
+// ever appended: an index, once given, keeps its meaning in stored states and host automation.
 namespace quenrith
 {
 struct ParamInfo
@@ -17,7 +18,10 @@ struct ParamInfo
     float skew = 1.0f;
 };
 
-constexpr int kNumParameters = 212;
+constexpr int kNumParameters = 214;
+// The parameters every preset block holds in its fixed section, one record each; the ones after
+// them are stored in a counted section at the block's end, which older builds skip.
+constexpr int kNumFixedRecords = 212;
 constexpr int kNumOscParams = 17;
 
 // Offsets inside one oscillator's block of 17 parameters (index = 17 * osc + offset).
@@ -53,7 +57,8 @@ enum : int
     MODADSR0 = 177, // envelope m: 177 + 6m + (Amt, Attack, Decay, Sustain, Release, Curve)
     FXACTIVE0 = 201,
     VELCURVE = 207,
-    OSCPHASE0 = 208
+    OSCPHASE0 = 208,
+    BENDUP = 212, BENDDOWN // pitch-wheel range in semitones, up and down
 };
 } // namespace Param
 
@@ -64,7 +69,7 @@ constexpr int modEnvParam (int env, int k) noexcept { return Param::MODADSR0 + 6
 constexpr int fxActiveParam (int e) noexcept { return Param::FXACTIVE0 + e; }
 constexpr int oscPhaseParam (int osc) noexcept { return Param::OSCPHASE0 + osc; }
 
-// The table in parameter-index order (212 rows).
+// The table in parameter-index order (214 rows).
 const std::vector<ParamInfo>& parameterTable();
 
 // The one reading of a switch-like value (selectors, switches, whole-number settings): its
@@ -92,6 +97,17 @@ int matrixSourceOf (float value) noexcept;
 inline int matrixDestinationOf (float value) noexcept { return wholeValue (value); }
 
 // Real value of a normalised position for a row: min + (max - min) * x^(1/skew).
+// Pitch-wheel range a sound gets when its stored form has none (made before the range existed):
+// 2 semitones, or none when a matrix slot already bends the pitch by the wheel, so that such a
+// sound keeps bending as it did. `slots` are the (source value, destination value, amount) of
+// the eight matrix slots as stored.
+struct StoredSlot
+{
+    float source = 0.0f, destination = 0.0f, amount = 0.0f;
+};
+constexpr float kDefaultBendSemitones = 2.0f;
+float bendRangeForOldSound (const StoredSlot* slots, int numSlots) noexcept;
+
 float denormalise (const ParamInfo& info, float normalised) noexcept;
 float normalise (const ParamInfo& info, float value) noexcept;
 } // namespace quenrith

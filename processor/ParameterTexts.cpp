@@ -410,6 +410,8 @@ std::vector<Row> buildRows()
     for (int e = 0; e < 6; ++e)
         choose (fxActiveParam (e), onOff());
     percentOfUnit (Param::VELCURVE);
+    set (Param::BENDUP, Format::whole, "st", "semitone12TET");
+    set (Param::BENDDOWN, Format::whole, "st", "semitone12TET");
 
     return rows;
 }

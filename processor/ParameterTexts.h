@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// How each of the 212 parameters reads: the words of the editor's drop-downs and switches, the
+// How each of the parameters reads: the words of the editor's drop-downs and switches, the
 // units of the knobs, and the parsing of the same texts. Hosts get these through the parameter
 // objects (text, steps, unit); the editor builds its drop-downs from the same lists, so a host's
 // automation lane and the editor always use the same words. Identifiers, names, ranges and stored

@@ -323,9 +323,6 @@ public:
     // Note frequency table for MIDI notes 0..127.
     std::array<double, 128> noteFrequencies {};
 
-    // Cutoff lookup: normalised (0..1) to Hz = 20 + 17980 x^5, and its inverse.
-    juce::dsp::LookupTableTransform<float> cutoffToHz, hzToCutoff;
-
     // Host tempo of the current block (130 bpm without a host play head).
     std::atomic<double> hostBpm { 130.0 };
 
@@ -431,8 +428,11 @@ private:
     // Mono and count as KEYMDE and VCECNT ask for them now.
     std::pair<bool, int> wantedVoiceLayout() const;
     juce::OwnedArray<juce::SynthesiserVoice> buildVoices (int count);
-    // Under presetLock: halts the old voices and swaps `voices` in; `voices` gets the old ones.
+    // Under presetLock: halts the old voices and swaps `voices` in; `voices` gets the set retired
+    // by the swap before (freed by the caller), while the old ones are kept in retiredVoices
+    // until the next swap: the first new voice fades out their sounding notes on the audio thread.
     void swapInVoices (bool mono, int count, juce::OwnedArray<juce::SynthesiserVoice>& voices);
+    juce::OwnedArray<juce::SynthesiserVoice> retiredVoices;
 
     // Set by prepareToPlay; read by the audio thread and by parameter changes on any thread.
     std::atomic<double> currentSampleRate { 44100.0 };
@@ -447,6 +447,12 @@ private:
     void runGlobalPass (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void readTempo();
     void takeMidi (juce::MidiBuffer& incoming);
+    // Keeps keysDown up to date with the block's notes (audio thread).
+    void trackKeys (const juce::MidiBuffer& block) noexcept;
+    // The keys down now, by note: velocity after the curve, 0 for a key that is up. Handed to the
+    // arpeggiator when it is switched on while they are held.
+    std::array<juce::uint8, 128> keysDown {};
+    bool arpWasOn = false;
     void updateMeters (float left, float right);
 
     // Work threads: deferred parameter changes and freeing replaced objects (ids of their triggers).

@@ -82,6 +82,20 @@ void ZorvaneV2AudioProcessor::takeMidi (juce::MidiBuffer& incoming)
     }
 }
 
+void ZorvaneV2AudioProcessor::trackKeys (const juce::MidiBuffer& block) noexcept
+{
+    for (const auto meta : block)
+    {
+        const auto msg = meta.getMessage();
+        if (msg.isNoteOn())
+            keysDown[(size_t) msg.getNoteNumber()] = msg.getVelocity();
+        else if (msg.isNoteOff (true))
+            keysDown[(size_t) msg.getNoteNumber()] = 0;
+        else if (msg.isAllNotesOff() || msg.isAllSoundOff())
+            keysDown.fill (0);
+    }
+}
+
 void ZorvaneV2AudioProcessor::updateMeters (float left, float right)
 {
     if (meterClock % 500 == 0)
@@ -237,9 +251,21 @@ void ZorvaneV2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     readTempo();
     takeMidi (midi);
+    trackKeys (localMidi);
+
+    // A switch of the arpeggiator ends what sounds: switched on, the held keys' own notes (it
+    // takes the keys over and plays them); switched off, the notes it started.
+    const bool arpOn = switchOn (paramValue (Param::ARPACTIVE));
+    if (arpOn != arpWasOn)
+    {
+        arpWasOn = arpOn;
+        synth.releaseAllVoices();
+        if (arpOn)
+            arp.takeKeys (keysDown);
+    }
 
     // With the switch off the arpeggiator's step levels keep their values.
-    if (switchOn (paramValue (Param::ARPACTIVE)))
+    if (arpOn)
     {
         ArpBlockSettings settings;
         settings.sampleRate = currentSampleRate;

@@ -1,5 +1,6 @@
 // Construction, audio preparation and the voice-layout rebuild.
 #include "processor/PluginProcessor.h"
+#include "engine/CutoffLaw.h"
 #include "processor/FactoryDataSearch.h"
 #include "processor/HostAnnouncer.h"
 #include "processor/ParameterRouter.h"
@@ -69,9 +70,6 @@ void ZorvaneV2AudioProcessor::initSynth()
 
     announcer = std::make_unique<HostAnnouncer> (*this);
     createParameters();
-
-    cutoffToHz.initialise ([] (float x) { return 20.0f + 17980.0f * std::pow (x, 5.0f); }, 0.0f, 1.0f, 128);
-    hzToCutoff.initialise ([] (float hz) { return std::pow ((hz - 20.0f) / 17980.0f, 0.2f); }, 20.0f, 18000.0f, 128);
 
     createVoices (8);
     synth.addSound (new ZorSound());
@@ -155,7 +153,7 @@ void ZorvaneV2AudioProcessor::seedVoiceRamps() noexcept
     constexpr int kCutoffRamp = 140, kResonanceRamp = 141, kDriveRamp = 142, kGainRamp = 160, kPanRamp = 161;
     constexpr int kOscPanRamp = 61, kFmRateRamp = 81; // + i and + 2i for oscillator i
     auto seed = [this] (int destination, float value) { effectSmoothers[(size_t) destination].setCurrentAndTargetValue (value); };
-    seed (kCutoffRamp, hzToCutoff.processSample (paramValue (Param::FILCUT)));
+    seed (kCutoffRamp, (float) quenrith::cutoff::toPosition (paramValue (Param::FILCUT)));
     seed (kResonanceRamp, normalisedValue (Param::FILRES));
     seed (kDriveRamp, normalisedValue (Param::FILOD));
     seed (kGainRamp, paramValue (Param::MAINAMP));
@@ -238,17 +236,29 @@ void ZorvaneV2AudioProcessor::swapInVoices (bool mono, int count, juce::OwnedArr
     {
         const juce::ScopedLock sl (synth.lock);
         for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (auto* v = synth.getVoice (i); v->isVoiceActive())
+        {
+            auto* v = synth.getVoice (i);
+            if (v->isVoiceActive())
                 v->stopNote (0.0f, false);
+            // The set these took over from is freed below: their fades of it are dropped.
+            if (auto* zv = dynamic_cast<ZorVoice*> (v))
+                zv->takeOverFades (nullptr);
+        }
         for (auto* v : voices)
             v->setCurrentPlaybackSampleRate (synth.getSampleRate());
         synth.swapVoices (voices);
+        // `voices` holds the old set now: its notes still sounding fade out in the first new
+        // voice, which renders them at its next block; it is kept until the next swap.
+        retiredVoices.swapWith (voices);
+        if (synth.getNumVoices() > 0)
+            if (auto* heir = dynamic_cast<ZorVoice*> (synth.getVoice (0)))
+                heir->takeOverFades (&retiredVoices);
         synth.clearHeldNotes();
         synth.setKeyboardMode (mono ? 1 : 0);
     }
     layoutMono = mono;
     layoutVoices = count;
-    voices.clear (true); // the old voices, freed off the audio thread after the voice lock
+    voices.clear (true); // the set retired before, freed off the audio thread after the voice lock
 }
 
 void ZorvaneV2AudioProcessor::releasePlayingState()

@@ -191,14 +191,16 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
         out.writeInt (truncatedTimes (e.velocity, 127.0f));
     }
 
-    for (int i = 0; i < kNumParameters; ++i)
+    auto writeRecord = [this, &out] (int i)
     {
         const auto name = params[(size_t) i]->getName (kNameLimit);
         out.writeInt (name.length());
         out.writeString (name);
         out.writeInt (i);
         out.writeFloat (storableNormalisedValue (*params[(size_t) i]));
-    }
+    };
+    for (int i = 0; i < kNumFixedRecords; ++i)
+        writeRecord (i);
 
     out.writeString (presetName);
     for (const auto& u : unisonCopies)
@@ -209,6 +211,12 @@ juce::MemoryBlock ZorvaneV2AudioProcessor::putMemoryPreset()
 
     out.writeInt (romQuality.load());
     out.writeInt (waveQuality.load());
+
+    // The parameters added since the fixed section was laid out, counted, after everything an
+    // older build reads (it ignores them).
+    out.writeInt (kNumParameters - kNumFixedRecords);
+    for (int i = kNumFixedRecords; i < kNumParameters; ++i)
+        writeRecord (i);
 
     juce::MemoryBlock block (out.getData(), out.getDataSize());
     scramblePresetBlock (block.getData(), block.getSize());
@@ -380,9 +388,7 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
         c.clip.add (e);
     }
 
-    // One record per parameter the processor has, whatever was stored.
-    c.parameters.reserve ((size_t) kNumParameters);
-    for (int i = 0; i < kNumParameters; ++i)
+    auto readRecord = [&in, &c]
     {
         in.readInt(); // name length
         auto name = readNulTerminatedText (in);
@@ -390,7 +396,11 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
         const float value = in.readFloat();
         if (std::isfinite (value))
             c.parameters.emplace_back (std::move (name), juce::jlimit (0.0f, 1.0f, value));
-    }
+    };
+    // The fixed section: always this many records, whatever was stored.
+    c.parameters.reserve ((size_t) kNumParameters);
+    for (int i = 0; i < kNumFixedRecords; ++i)
+        readRecord();
 
     if (hasBytes (in))
         c.name = readNulTerminatedText (in);
@@ -421,6 +431,18 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
         const int rom = in.readInt();
         c.quality = std::make_pair (rom, in.readInt());
     }
+
+    // The later parameters' records. The count is untrusted: a record takes at least 13 bytes
+    // (length, an empty name's terminator, index, value).
+    if (hasBytes (in))
+    {
+        constexpr juce::int64 kMinRecordBytes = 13;
+        const int stored = in.readInt();
+        const auto recordsFit = in.getNumBytesRemaining() / kMinRecordBytes;
+        const int records = (int) juce::jlimit ((juce::int64) 0, recordsFit, (juce::int64) stored);
+        for (int i = 0; i < records; ++i)
+            readRecord();
+    }
 }
 
 void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
@@ -447,12 +469,26 @@ void ZorvaneV2AudioProcessor::applyPresetContents (PresetContents& c)
     arp.setSteps (steps);
     arp.setClip (c.clip);
 
+    bool bendStored = false;
     for (const auto& [name, v] : c.parameters)
     {
         if (name == "VCECNT" || name == "KEYMDE")
             setParameterSilently (findParameterByName (name, kSpecialNameLimit), v);
         else if (const int index = findParameterByName (name, kNameLimit); index >= 0)
+        {
             setParameter (index, v);
+            bendStored = bendStored || index == Param::BENDUP || index == Param::BENDDOWN;
+        }
+    }
+    // A sound stored before it had a pitch-wheel range gets one that keeps it sounding as it did.
+    if (! bendStored)
+    {
+        std::array<StoredSlot, ModulationMatrix::kNumSlots> slots;
+        for (int j = 0; j < ModulationMatrix::kNumSlots; ++j)
+            slots[(size_t) j] = { paramValue (modSourceParam (j)), paramValue (modDestParam (j)), paramValue (modRangeParam (j)) };
+        const float range = bendRangeForOldSound (slots.data(), (int) slots.size());
+        for (int index : { (int) Param::BENDUP, (int) Param::BENDDOWN })
+            setParameter (index, params[(size_t) index]->convertTo0to1 (range));
     }
 
     if (c.name)

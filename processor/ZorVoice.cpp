@@ -239,7 +239,7 @@ void ZorVoice::beginBlock() noexcept
     take (bp.filterAmount, param (Param::FADSRAmt));
     take (bp.mainPan, param (Param::MAINPAN));
     take (bp.mainAmp, param (Param::MAINAMP));
-    take (bp.cutoffNorm, (double) processor.hzToCutoff.processSample (param (Param::FILCUT)));
+    take (bp.cutoffNorm, (double) (float) quenrith::cutoff::toPosition (param (Param::FILCUT)));
     take (bp.resonanceNorm, (double) processor.normalisedValue (Param::FILRES));
     take (bp.driveNorm, (double) processor.normalisedValue (Param::FILOD));
 
@@ -254,8 +254,7 @@ void ZorVoice::beginBlock() noexcept
     if (keep)
         idlePassDone = eqTargetsKept = targetsKept = true;
 
-    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
-    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    takeWheels();
 
     // An envelope in sustain stays there for the block (only a note-off moves it on, between
     // sub-blocks) and a step in sustain changes nothing but repeats its value: taken once. The
@@ -285,6 +284,14 @@ void ZorVoice::beginBlock() noexcept
         if ((heldEnvelopes & (1u << e)) != 0)
             varyingSources &= ~(1u << envelopeSource[e]);
     findMovingTargets();
+}
+
+void ZorVoice::takeWheels() noexcept
+{
+    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
+    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    const int range = wholeValue (param (pitchWheel >= 0.0 ? Param::BENDUP : Param::BENDDOWN));
+    bend = pitchWheel * (double) range;
 }
 
 ZorVoice::FieldReads ZorVoice::readsOf (int i, int field) noexcept
@@ -503,7 +510,7 @@ bool ZorVoice::renderSample (int blockIndex, double& outL, double& outR) noexcep
     // 6. Oscillators. The faster form leaves each oscillator's settings of the sample in the run;
     // oscillatorRun renders them for the whole run.
     double sumL = 0.0, sumR = 0.0;
-    const double key = glideNote != 0.0 ? glideNote : (double) note;
+    const double key = bentKey (glideNote != 0.0 ? glideNote : (double) note);
     const bool romLinear = processor.romQuality.load (std::memory_order_relaxed) != 0;
     if constexpr (Gather)
         run.key[(size_t) row] = key;
@@ -676,6 +683,17 @@ template <typename Sample>
 void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples, bool deferHeld)
 {
     heldRun.pending = false;
+    // Notes fading out come first, whether a note sounds or not: the voices dropped from the set
+    // this one replaced, and this voice's own stolen note.
+    if (fadeFrom != nullptr)
+    {
+        for (auto* v : *std::exchange (fadeFrom, nullptr))
+            if (auto* old = dynamic_cast<ZorVoice*> (v))
+                old->fadeOutInto (*this);
+    }
+    if (! fade.rendering && fade.position < fade.length)
+        addFade (buffer, startSample, numSamples);
+
     if (haltRequest.exchange (false))
     {
         endNote();
@@ -745,6 +763,67 @@ void ZorVoice::render (juce::AudioBuffer<Sample>& buffer, int startSample, int n
 }
 
 template void ZorVoice::render<float> (juce::AudioBuffer<float>&, int, int, bool);
+
+void ZorVoice::fadeOutInto (ZorVoice& heir) noexcept
+{
+    if (! sounding.load())
+        return;
+    auto& f = heir.fade;
+    const int n = juce::jlimit (1, kMaxFadeSamples, (int) std::lround (kFadeSeconds * sampleRate));
+
+    // What is left of a fade under way moves to the front; this one is added to it.
+    const int left = std::max (0, f.length - f.position);
+    for (auto& side : f.tail)
+    {
+        if (f.position > 0)
+            std::copy (side.begin() + f.position, side.begin() + f.position + left, side.begin());
+        std::fill (side.begin() + left, side.end(), 0.0f);
+    }
+
+    auto& s = fade.scratch;
+    for (auto& side : s)
+        std::fill (side.begin(), side.begin() + n, 0.0f);
+    float* channels[2] = { s[0].data(), s[1].data() };
+    juce::AudioBuffer<float> ahead (channels, 2, n); // refers to the scratch, allocates nothing
+    fade.rendering = true;
+    render (ahead, 0, n, false);
+    fade.rendering = false;
+
+    // A half cosine from 1 to 0: no corner at either end.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = (float) (0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (i + 0.5) / n)));
+        f.tail[0][(size_t) i] += g * s[0][(size_t) i];
+        f.tail[1][(size_t) i] += g * s[1][(size_t) i];
+    }
+    f.length = std::max (left, n);
+    f.position = 0;
+}
+
+template <typename Sample>
+void ZorVoice::addFade (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples) noexcept
+{
+    // As the voice adds its own samples: the right side only into a second channel.
+    const int n = std::min (numSamples, fade.length - fade.position);
+    const int channels = std::min (2, buffer.getNumChannels());
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        Sample* out = buffer.getWritePointer (ch, startSample);
+        const float* in = fade.tail[(size_t) ch].data() + fade.position;
+        for (int i = 0; i < n; ++i)
+            out[i] += (Sample) in[i];
+    }
+    fade.position += n;
+}
+
+bool ZorVoice::playsInstrument() const noexcept
+{
+    for (int i = 0; i < kNumOscillators; ++i)
+        if (switchOn (param (oscParam (i, kOscActive)))
+            && processor.oscillators[(size_t) (kFirstWaveOscillator + i)].getSourceType() == Oscillator::kSample)
+            return true;
+    return false;
+}
 
 void ZorVoice::renderNextBlock (juce::AudioBuffer<float>& b, int s, int n) { render (b, s, n, false); }
 void ZorVoice::renderNextBlock (juce::AudioBuffer<double>& b, int s, int n) { render (b, s, n, false); }

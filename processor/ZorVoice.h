@@ -5,6 +5,7 @@
 #include "engine/Biquad.h"
 #include "engine/CADSREnvL.h"
 #include "engine/CWTOscState.h"
+#include "engine/CutoffLaw.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/PitchTable.h"
 #include "engine/SFLoader.h"
@@ -65,6 +66,17 @@ public:
         bool flat = false;
     };
     static ShelfSettings shelfSettings (bool lowShelf, float value, double rate) noexcept;
+
+    // A note that stops while it sounds (a stolen voice, a voice dropped by a change of the voice
+    // count) fades out over kFadeSeconds instead of stopping within a sample, while the next note
+    // starts: its coming samples are rendered ahead, faded, and added in front of what the voice
+    // (or the one taking over from it) plays next.
+    static constexpr double kFadeSeconds = 0.004;
+    static constexpr int kMaxFadeSamples = 1024; // 4 ms up to 256 kHz
+
+    // The sounding notes of `oldVoices` (a voice set just replaced; null: none) fade out in this
+    // voice at its next render. The caller keeps them until then, holding the voice lock.
+    void takeOverFades (const juce::OwnedArray<juce::SynthesiserVoice>* oldVoices) noexcept { fadeFrom = oldVoices; }
 
     // Reseeds the generator of the unison start phases (repeatable renders in tests and benchmarks).
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
@@ -261,6 +273,21 @@ private:
     double processGlide() noexcept;
     void endNote() noexcept;
 
+    struct Fade
+    {
+        std::array<std::array<float, kMaxFadeSamples>, 2> tail {}, scratch {};
+        int length = 0, position = 0; // samples in the tail, and how many of them are played
+        bool rendering = false;        // the voice renders its own note's fade
+    };
+    Fade fade;
+    const juce::OwnedArray<juce::SynthesiserVoice>* fadeFrom = nullptr;
+    // Renders this voice's sounding note ahead, faded out, into the fade of `heir` (this voice or
+    // the one taking over from it), added to what is left of a fade under way there.
+    void fadeOutInto (ZorVoice& heir) noexcept;
+    template <typename Sample>
+    void addFade (juce::AudioBuffer<Sample>& buffer, int startSample, int numSamples) noexcept;
+    bool playsInstrument() const noexcept;
+
     double m (int destination) const noexcept;
     double cutoffHz (float normalised) const noexcept;
     float param (int index) const noexcept;
@@ -306,6 +333,11 @@ private:
     float velocity = 0.0f;
     double gain = 0.0; // 0.5 * velocity
     double pitchWheel = 0.0, modWheel = 0.0;
+    // The pitch wheel's bend in semitones: its position times the sound's range up or down.
+    // Taken with the wheels (note start, each block) and added to the key every oscillator plays.
+    double bend = 0.0;
+    void takeWheels() noexcept;
+    double bentKey (double key) const noexcept { return key + bend; }
     double sampleRate = 44100.0;
 
     // Glide: frequencies in single precision; -1 means no glide set.

@@ -340,7 +340,7 @@ void ZorVoice::frontRun (int blockIndex, int count) noexcept
         copyInto (run.low[(size_t) i].data(), row0, rampValues[kRampEqLow + i], count);
         copyInto (run.high[(size_t) i].data(), row0, rampValues[kRampEqHigh + i], count);
     }
-    fillInto (run.key.data(), row0, (double) note, count);
+    fillInto (run.key.data(), row0, bentKey ((double) note), count);
     for (int i = 0; i < kNumOscillators; ++i)
     {
         if (! oscOn[(size_t) i])

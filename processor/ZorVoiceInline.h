@@ -68,7 +68,7 @@ inline __attribute__ ((always_inline)) float* ZorVoice::singleField (int i, int 
 // The filter's cutoff in Hz from its normalised value.
 inline double ZorVoice::cutoffHz (float normalised) const noexcept
 {
-    return quenrith::voice::clampT ((double) processor.cutoffToHz.processSample (normalised), 20.0, 18000.0);
+    return quenrith::cutoff::toHz ((double) normalised);
 }
 
 inline void ZorVoice::setMovingSources (int blockIndex) noexcept

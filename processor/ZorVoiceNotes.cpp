@@ -6,6 +6,7 @@
 #include "processor/VoiceDestinations.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace quenrith;
 using namespace quenrith::voice;
@@ -18,6 +19,13 @@ constexpr double kStackShelfDb = -10.0;
 
 void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*, int)
 {
+    // A note still sounding here is taken over where it is (a retrigger; a sample instrument
+    // restarts its sample, so it is faded out instead) or faded out while this one starts.
+    const bool wasSounding = sounding.load() && envStates[0].stage != CADSREnvLState::kIdle;
+    const bool inPlace = std::exchange (restartInPlace, false) && wasSounding && ! playsInstrument();
+    if (wasSounding && ! inPlace)
+        fadeOutInto (*this);
+
     haltRequest = false;
     processor.modMatrix.clearDestinations();
 
@@ -37,8 +45,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
             processor.resetLfoPhase (lfo);
     }
 
-    modWheel = ZorvaneSynth::modWheelValue (processor.synth.getModWheel());
-    pitchWheel = ZorvaneSynth::pitchWheelValue (processor.synth.getPitchWheel());
+    takeWheels();
     note = midiNoteNumber;
     velocity = vel;
     gain = 0.5 * vel;
@@ -49,7 +56,9 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         auto& o = oscs[(size_t) i];
         auto& osc = processor.oscillators[(size_t) (kFirstWaveOscillator + i)];
 
-        o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
+        // Taken over in place, the oscillators run on (phases, unison phases, stack shelves).
+        if (! inPlace)
+            o.state.resetRunning (param (oscPhaseParam (i)), baseIncrement);
         o.state.sampleKey = note;
         o.state.sampleVelocity = clampT ((int) (vel * 127.0f), 0, 127);
         o.ratios = UnisonTables::ratioList (wholeValue (param (oscParam (i, kUniVoices))),
@@ -58,11 +67,13 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.ratioMinusOne.fill (0.0);
         for (int k = 0; k < o.ratios.count; ++k)
             o.ratioMinusOne[(size_t) k] = o.ratios.ratio[(size_t) k] - 1.0;
+        o.cValid = false;
+        osc.setSampleRate (sampleRate);
+        if (inPlace)
+            continue;
+
         for (auto& ph : o.state.unisonPhase)
             ph = random.nextFloat();
-        o.cValid = false;
-
-        osc.setSampleRate (sampleRate);
         const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
         o.state.sampleZone = instrument != nullptr ? instrument->findZone (note, o.state.sampleVelocity) : 0;
 
@@ -71,18 +82,27 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.stackR.copyDesign (o.stackL);
     }
 
-    envStates[0].noteOn (vel);
-    envStates[1].noteOn (vel);
+    auto restart = [inPlace] (CADSREnvLState& s, double scale)
+    {
+        if (inPlace)
+            s.noteOnFromOutput (scale);
+        else
+            s.noteOnFromSilence (scale);
+    };
+    restart (envStates[0], vel);
+    restart (envStates[1], vel);
     for (size_t e = 2; e < envStates.size(); ++e)
-        envStates[e].noteOn (1.0);
+        restart (envStates[e], 1.0);
 
     for (auto& f : filters)
     {
-        f.setSampleRate (sampleRate);
+        if (! inPlace)
+            f.setSampleRate (sampleRate);
         f.clearSettingsSum();
     }
 
-    for (int i = 0; i < kNumOscillators; ++i)
+    // Taken over in place, the equalisers and levels go on ramping from where they are.
+    for (int i = 0; i < kNumOscillators && ! inPlace; ++i)
     {
         auto& o = oscs[(size_t) i];
         const float low = param (oscParam (i, kOscLowEq));
@@ -115,8 +135,11 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
     }
     glideNote = 0.0;
 
-    sustainRamp.reset (rampLength);
-    sustainRamp.setCurrentAndTargetValue (param (Param::ADSRSustain));
+    if (! inPlace)
+    {
+        sustainRamp.reset (rampLength);
+        sustainRamp.setCurrentAndTargetValue (param (Param::ADSRSustain));
+    }
     sounding = true;
 }
 
@@ -150,6 +173,8 @@ void ZorVoice::quickRelease()
 
 void ZorVoice::endNote() noexcept
 {
-    clearCurrentNote();
+    // While a fade renders, the voice's note is already the next one (or the voice is dropped).
+    if (! fade.rendering)
+        clearCurrentNote();
     sounding = false;
 }

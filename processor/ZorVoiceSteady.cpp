@@ -65,7 +65,7 @@ bool ZorVoice::settleSteady() noexcept
         osc.setLevel (steady.level[(size_t) i]);
         osc.setFm (t.fmAmount, steady.fmRate[(size_t) i]);
         osc.setStartPhase (bp.phase[(size_t) i]);
-        updatePitch (i, osc, (double) note, t.semis, t.fine);
+        updatePitch (i, osc, bentKey ((double) note), t.semis, t.fine);
 
         const double pan = pool (kOscPanDest + i).getTargetValue();
         steady.panL[(size_t) i] = pan > 0.0 ? 1.0 - std::abs (pan) : 1.0;

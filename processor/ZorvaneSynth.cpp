@@ -42,6 +42,23 @@ void ZorvaneSynth::clearPedals()
     }
 }
 
+void ZorvaneSynth::releaseAllVoices()
+{
+    const juce::ScopedLock sl (lock);
+    heldNotes.clearQuick();
+    for (auto* v : voices)
+    {
+        const bool held = v->isKeyDown() || v->isSustainPedalDown() || v->isSostenutoPedalDown();
+        v->setSustainPedalDown (false);
+        v->setSostenutoPedalDown (false);
+        if (held && v->getCurrentlyPlayingNote() >= 0)
+        {
+            v->setKeyDown (false);
+            stopVoice (v, 1.0f, true);
+        }
+    }
+}
+
 void ZorvaneSynth::startMonoVoice (ZorVoiceBase* voice, int midiChannel, int note, float velocity)
 {
     if (voice == nullptr)
@@ -98,11 +115,12 @@ void ZorvaneSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 
             if (heldNotes.isEmpty())
             {
-                // The previous note is in its release: cut it short and start afresh on the other voice.
+                // The previous note is in its release: the new one takes it over where it is, its
+                // envelopes climbing from their present output (no dip, no click).
                 ZorVoiceBase* released = ref->isVoiceActive() ? ref : other;
-                ZorVoiceBase* fresh = (released == ref) ? other : ref;
-                released->quickRelease();
-                startMonoVoice (fresh, midiChannel, midiNoteNumber, velocity);
+                released->restartInPlace = true;
+                startMonoVoice (released, midiChannel, midiNoteNumber, velocity);
+                released->restartInPlace = false;
             }
             else
             {

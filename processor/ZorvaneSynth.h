@@ -18,6 +18,11 @@ public:
     std::atomic<bool> sounding { false };
     std::atomic<bool> haltRequest { false };
 
+    // Set by the synthesiser before it starts a note again on this voice while it still sounds
+    // (a monophonic retrigger): the next note takes over the sounding one where it is, its
+    // envelopes going on from their present output, instead of starting from silence.
+    bool restartInPlace = false;
+
     // Lets the allocator restart a note on a given voice with the framework's bookkeeping.
     using juce::SynthesiserVoice::clearCurrentNote;
 };
@@ -60,6 +65,10 @@ public:
 
     // Clears sustain and sostenuto on every voice (used before sweeping notes off).
     void clearPedals();
+
+    // Lets every note that is held (by its key or a pedal) go into its release, under one take of
+    // the lock: the pedals come up and the held keys are forgotten.
+    void releaseAllVoices();
 
     // Whether any voice plays or releases a note; the caller holds the lock.
     bool anyVoiceActive() const noexcept

@@ -11,6 +11,7 @@ const juce::Colour kOctaveOutline = juce::Colours::black.withAlpha ((juce::uint8
 const juce::Colour kHover = juce::Colours::white.withAlpha ((juce::uint8) 0x19);
 const juce::Colour kText = juce::Colours::black.withAlpha ((juce::uint8) 0x99);
 const juce::Colour kCurrent = juce::Colours::white.withAlpha ((juce::uint8) 0x7F);
+const juce::Colour kOffMark = juce::Colours::white.withAlpha ((juce::uint8) 0xCC);
 constexpr float kCorner = 2.0f;
 } // namespace
 
@@ -48,6 +49,10 @@ void Pattern::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     leftButtonGesture = false;
     topHalfDrag = false;
+    boxPress = e.mods.isLeftButtonDown() && ! inUpperHalf (p);
+
+    if (e.mods.isLeftButtonDown() && ! on && inUpperHalf (p))
+        on = true;
 
     if (e.mods.isRightButtonDown())
     {
@@ -99,8 +104,12 @@ void Pattern::mouseDrag (const juce::MouseEvent& e)
     sendChangeMessage();
 }
 
-void Pattern::mouseUp (const juce::MouseEvent&)
+void Pattern::mouseUp (const juce::MouseEvent& e)
 {
+    // A click on the box (a press and release without a drag) switches the step.
+    if (boxPress && e.mouseWasClicked() && e.getDistanceFromDragStart() == 0)
+        on = ! on;
+    boxPress = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     topHalfDrag = false;
     leftButtonGesture = false;
@@ -143,6 +152,12 @@ juce::Rectangle<float> Pattern::octaveCellBounds() const noexcept
     return { bar.getX(), (float) ((kMaxOctave - octave) * r + 1), bar.getWidth(), (float) juce::jmax (1, r - 2) };
 }
 
+juce::Rectangle<float> Pattern::boxBounds() const noexcept
+{
+    return { 1.0f, (float) (getHeight() / 2 + kSemitoneBoxGap), (float) juce::jmax (1, getWidth() - 2),
+             (float) kSemitoneBoxHeight };
+}
+
 void Pattern::paint (juce::Graphics& g)
 {
     painted = shownState();
@@ -164,8 +179,7 @@ void Pattern::paint (juce::Graphics& g)
     for (int k = 1; k < 5 && k * r < h / 2; ++k)
         g.fillRect (bar.getX(), (float) (k * r), bar.getWidth(), 1.0f);
 
-    const juce::Rectangle<float> box (1.0f, (float) (h / 2 + kSemitoneBoxGap), (float) juce::jmax (1, w - 2),
-                                      (float) kSemitoneBoxHeight);
+    const auto box = boxBounds();
     if (on)
     {
         const auto cell = octaveCellBounds();
@@ -189,8 +203,12 @@ void Pattern::paint (juce::Graphics& g)
     }
     else
     {
+        // An off step's box invites the click that switches it on.
         g.setColour (kBarOff);
         g.fillRoundedRectangle (box, kCorner);
+        g.setColour (kOffMark);
+        g.setFont (font.get (*this));
+        g.drawText ("+", box, juce::Justification::centred, false);
     }
 
     if (current)

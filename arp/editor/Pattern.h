@@ -9,10 +9,11 @@
 // The upper half is the step's bar: its width shows the step length (lengthSetting 1, the longest
 // gate, fills the column; 4 is a quarter of it) and its five rows the octave (+2 at the top, -2 at
 // the bottom). Below it a box shows the semitone offset.
+// - Left button: a click on the box below the bar (no drag) switches the step on or off; an off
+//   step's box shows "+". On a step that is on, a press in the upper half picks the octave row
+//   and, dragged sideways, sets the length; dragging the box up or down changes the semitone by
+//   one per 10 pixels. A press in the upper half of an off step switches it on there.
 // - Right button: in the upper half toggles the step on or off; anywhere else resets the semitone.
-// - Left button on a step that is on: in the upper half picks the octave row and, dragged
-//   sideways, sets the length; elsewhere, dragged up or down, changes the semitone by one per
-//   10 pixels.
 // Every press, drag and release broadcasts a change. The column repaints itself from a 33 ms
 // timer, and only when what it shows has changed.
 class Pattern : public juce::Component, public juce::ChangeBroadcaster, private juce::Timer
@@ -48,6 +49,9 @@ public:
     int rowHeight() const noexcept { return juce::jmax (1, getHeight() / 10); }
 
     void paint (juce::Graphics&) override;
+    // Where the box below the bar lies.
+    juce::Rectangle<float> boxBounds() const noexcept;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -75,6 +79,7 @@ private:
     float lengthDragOffset = 0.0f;
     bool topHalfDrag = false;
     bool leftButtonGesture = false;
+    bool boxPress = false; // a left press on the box: a click there switches the step
     bool hoverOnCell = false;
 
     // What was painted last, so that the timer repaints only after a change.

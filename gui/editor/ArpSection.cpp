@@ -15,7 +15,13 @@ namespace quenrith
 namespace
 {
 constexpr int kNumRandomSteps = 32;
-constexpr int kRandomLengthMin = 20, kRandomLengthSpan = 80; // gate x 100 of 20..99
+// A random pattern that plays: every step on, notes of a minor pentatonic scale within an octave
+// either way, an octave shift now and then, accents between 70 and 127, gates of a third to a
+// whole step.
+constexpr int kRandomSemitones[] = { -12, -5, -2, 0, 0, 0, 3, 5, 7, 7, 10, 12 };
+constexpr int kRandomOctaves[] = { -1, 0, 0, 0, 0, 1 };
+constexpr float kRandomVelocityMin = 70.0f / 127.0f;
+constexpr float kRandomGateMin = 0.33f;
 
 const layout::Entry& arpEntry (const char* name) { return layout::entry (layout::arp, name); }
 } // namespace
@@ -192,14 +198,17 @@ void ArpSection::sendPattern()
 
 void ArpSection::randomisePattern()
 {
+    juce::Random random; // seeded randomly
+    auto pick = [&random] (const auto& table) { return table[random.nextInt ((int) std::size (table))]; };
     for (int k = 0; k < kNumRandomSteps; ++k)
     {
-        juce::Random random; // seeded randomly
         auto& column = pattern.getColumn (k);
-        column.setOctave (random.nextInt (4) - 2);
-        column.setSemitone (random.nextInt (24) - 12);
-        column.setLengthSetting (4.0f - 3.0f * (float) (random.nextInt (kRandomLengthSpan) + kRandomLengthMin) / 100.0f);
-        pattern.setVelocity (k, random.nextFloat());
+        column.setOn (true);
+        column.setOctave (pick (kRandomOctaves));
+        column.setSemitone (pick (kRandomSemitones));
+        const float gate = kRandomGateMin + (1.0f - kRandomGateMin) * random.nextFloat();
+        column.setLengthSetting (lengthSettingFromGate (gate));
+        pattern.setVelocity (k, kRandomVelocityMin + (1.0f - kRandomVelocityMin) * random.nextFloat());
     }
     sendPattern();
 }
@@ -216,10 +225,8 @@ void ArpSection::buttonClicked (juce::Button* b)
 {
     if (b == &active)
     {
+        // The processor hands held keys over and ends what sounded (a host's switch alike).
         setParameterFromUser (processor, Param::ARPACTIVE, active.getToggleState() ? 1.0f : 0.0f);
-        // Keys the arpeggiator took and notes it started would otherwise hang.
-        processor.arp.resetPlayback();
-        processor.requestAllNotesOff();
     }
     else if (b == &randomise)
     {

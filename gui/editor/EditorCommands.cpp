@@ -110,6 +110,7 @@ void ZorvaneV2AudioProcessorEditor::mainMenuChosen (int id)
     else if (id == kMenuSettings)
     {
         optionsPanel.setQualities (zorProcessor.romQuality.load(), zorProcessor.waveQuality.load());
+        showBendRange();
         showUpperOverlay (optionsPanel);
     }
     else if (id == kMenuHelp)

@@ -13,6 +13,7 @@ void ZorvaneV2AudioProcessorEditor::actionListenerCallback (const juce::String& 
 void ZorvaneV2AudioProcessorEditor::registerMessages()
 {
     messages.onKeyword (OptionsPanel::kQualityChanged, MessageRouter::Case::any, [this] { qualityChanged(); });
+    messages.onKeyword (OptionsPanel::kBendChanged, MessageRouter::Case::any, [this] { bendChanged(); });
     messages.onKeyword ("CHANGE_UI_THEME_WHITE", MessageRouter::Case::any, [this] { changeTheme (0); });
     messages.onKeyword ("CHANGE_UI_THEME_DARK", MessageRouter::Case::any, [this] { changeTheme (1); });
 }
@@ -26,4 +27,26 @@ void ZorvaneV2AudioProcessorEditor::qualityChanged()
     if (wave >= 0)
         zorProcessor.waveQuality = juce::jlimit (0, 2, wave);
     zorProcessor.applyQuality();
+}
+
+void ZorvaneV2AudioProcessorEditor::bendChanged()
+{
+    // A box without a selection, or one showing the value already set, changes nothing.
+    auto apply = [this] (int index, int semitones)
+    {
+        auto* p = zorProcessor.getParam (index);
+        if (semitones < 0 || wholeValue (p->get()) == semitones)
+            return;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) semitones));
+        p->endChangeGesture();
+    };
+    apply (Param::BENDUP, optionsPanel.getBendUp());
+    apply (Param::BENDDOWN, optionsPanel.getBendDown());
+}
+
+void ZorvaneV2AudioProcessorEditor::showBendRange()
+{
+    optionsPanel.setBendRange (wholeValue (zorProcessor.paramValue (Param::BENDUP)),
+                               wholeValue (zorProcessor.paramValue (Param::BENDDOWN)));
 }

@@ -37,6 +37,7 @@ void ZorvaneV2AudioProcessorEditor::refreshFromProcessor()
 {
     for (auto& s : sections)
         s->refreshFromProcessor();
+    showBendRange();
     reinstateTabs();
 }
 

@@ -294,6 +294,8 @@ private:
     // Messages (EditorMessages.cpp).
     void registerMessages();
     void qualityChanged();
+    void bendChanged();
+    void showBendRange(); // the sound's pitch-wheel range into the options panel
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvaneV2AudioProcessorEditor)
 };

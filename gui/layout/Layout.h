@@ -362,6 +362,11 @@ inline constexpr Entry options[] = {
     at ("waveQuality", 120, 80, 100, 20),
     live ("themeLabel", 20, 150, 200, 20, "Theme", Place::inside),
     at ("theme", 70, 180, 100, 20),
+    live ("bendHeader", 260, 70, 200, 20, "Pitch Wheel", Place::inside),
+    live ("bendUpLabel", 260, 100, 100, 20, "Bend Up", Place::inside),
+    at ("bendUp", 360, 100, 100, 20),
+    live ("bendDownLabel", 260, 130, 100, 20, "Bend Down", Place::inside),
+    at ("bendDown", 360, 130, 100, 20),
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,18 @@ const juce::StringArray& qualityItems()
     return items;
 }
 
+const juce::StringArray& bendItems()
+{
+    static const juce::StringArray items = []
+    {
+        juce::StringArray s;
+        for (int k = 0; k <= OptionsPanel::kMaxBend; ++k)
+            s.add (juce::String (k) + " st");
+        return s;
+    }();
+    return items;
+}
+
 juce::Rectangle<int> placeOf (const char* name)
 {
     return quenrith::layout::bounds (quenrith::layout::entry (quenrith::layout::options, name));
@@ -24,11 +36,16 @@ OptionsPanel::OptionsPanel()
     setUpLabel (romQualityLabel, "romLabel", juce::Justification::centredLeft);
     setUpLabel (waveQualityLabel, "waveLabel", juce::Justification::centredLeft);
     setUpLabel (themeLabel, "themeLabel", juce::Justification::centred);
+    setUpLabel (bendHeader, "bendHeader", juce::Justification::centredLeft);
+    setUpLabel (bendUpLabel, "bendUpLabel", juce::Justification::centredLeft);
+    setUpLabel (bendDownLabel, "bendDownLabel", juce::Justification::centredLeft);
 
     setUpBox (romQualityBox, qualityItems(), "Choose how high the quality of the ROM oscillator will be.");
     setUpBox (waveQualityBox, qualityItems(),
               "Choose how high the quality of the Subtractive/Waveform oscillator will be.");
     setUpBox (themeBox, { "Light", "Dark" }, {});
+    setUpBox (bendUpBox, bendItems(), "How far the pitch wheel bends this sound up, in semitones.");
+    setUpBox (bendDownBox, bendItems(), "How far the pitch wheel bends this sound down, in semitones.");
 
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
@@ -45,7 +62,7 @@ OptionsPanel::OptionsPanel()
 OptionsPanel::~OptionsPanel()
 {
     closeButton.removeListener (this);
-    for (auto* box : { &romQualityBox, &waveQualityBox, &themeBox })
+    for (auto* box : { &romQualityBox, &waveQualityBox, &themeBox, &bendUpBox, &bendDownBox })
         box->removeListener (this);
     setLookAndFeel (nullptr);
 }
@@ -81,6 +98,19 @@ void OptionsPanel::setQualities (int romIndex, int waveIndex)
     waveQualityBox.setSelectedItemIndex (waveIndex, juce::sendNotificationAsync);
 }
 
+void OptionsPanel::setBendRange (int up, int down)
+{
+    auto show = [] (juce::ComboBox& box, int semitones)
+    {
+        if (semitones >= 0 && semitones <= kMaxBend)
+            box.setSelectedItemIndex (semitones, juce::dontSendNotification);
+        else
+            box.setSelectedId (0, juce::dontSendNotification);
+    };
+    show (bendUpBox, up);
+    show (bendDownBox, down);
+}
+
 void OptionsPanel::paint (juce::Graphics& g)
 {
     if (background.isValid())
@@ -97,6 +127,11 @@ void OptionsPanel::resized()
     waveQualityBox.setBounds (placeOf ("waveQuality"));
     themeLabel.setBounds (placeOf ("themeLabel"));
     themeBox.setBounds (placeOf ("theme"));
+    bendHeader.setBounds (placeOf ("bendHeader"));
+    bendUpLabel.setBounds (placeOf ("bendUpLabel"));
+    bendUpBox.setBounds (placeOf ("bendUp"));
+    bendDownLabel.setBounds (placeOf ("bendDownLabel"));
+    bendDownBox.setBounds (placeOf ("bendDown"));
 }
 
 void OptionsPanel::buttonClicked (juce::Button* button)
@@ -118,5 +153,9 @@ void OptionsPanel::comboBoxChanged (juce::ComboBox* box)
     else if (box == &romQualityBox || box == &waveQualityBox)
     {
         sendActionMessage (kQualityChanged);
+    }
+    else if (box == &bendUpBox || box == &bendDownBox)
+    {
+        sendActionMessage (kBendChanged);
     }
 }

@@ -371,7 +371,9 @@ TEST (ArpPattern, SetNotesFillsTheSteps)
     EXPECT_FLOAT_EQ (steps[7].gate, 0.625f);
     EXPECT_FALSE (steps[7].stepOn);
     EXPECT_TRUE (steps[8].stepOn);
-    EXPECT_FALSE (steps[3].stepOn); // a malformed element leaves its step alone
+    // A malformed element leaves its step as it was: the initial pattern's.
+    EXPECT_TRUE (steps[3].stepOn);
+    EXPECT_FLOAT_EQ (steps[3].gate, Arp::initialSteps()[3].gate);
 
     // The engine takes the pattern over at its next block.
     std::vector<double> levels;

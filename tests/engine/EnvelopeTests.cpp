@@ -250,3 +250,42 @@ TEST (Envelope, RunFormEqualsSampleBySample)
         EXPECT_EQ (one.stage, CADSREnvLState::kIdle) << c.name << ": the rounds reach the end of the release";
     }
 }
+
+// A restart from the sounding output (a retrigger) climbs from there to the top over the attack
+// time with neither a jump nor a corner (the velocity's scale taken into account), also in the run
+// form; a restart from silence starts at 0 whatever the envelope was doing.
+TEST (Envelope, RestartsFromTheSoundingOutputOrFromSilence)
+{
+    auto env = makeEnvelope (10.0, 100.0, 0.6, 300.0);
+    for (bool run : { false, true })
+    {
+        CADSREnvLState s;
+        s.noteOn (0.5);
+        runUntilStage (env, s, CADSREnvLState::kSustain);
+        env.process (s);
+        s.noteOff();
+        for (int i = 0; i < 2000; ++i)
+            env.process (s);
+        const double heard = env.process (s); // about 0.27 = 0.5 x the release level
+        ASSERT_GT (heard, 0.2);
+
+        s.noteOnFromOutput (0.8);
+        double out[441];
+        if (run)
+            env.processRun (s, out, 441, 1.0);
+        else
+            for (double& o : out)
+                o = env.process (s);
+        EXPECT_NEAR (out[0], heard, 1.0e-4) << run;
+        for (int i = 1; i < 441; ++i)
+        {
+            EXPECT_GE (out[i], out[i - 1]) << run << " " << i;
+            EXPECT_LT (out[i] - out[i - 1], 2.0 * (0.8 - heard) / 441.0) << run << " " << i; // at most 1.5x the mean slope
+        }
+        EXPECT_NEAR (out[440], 0.8, 1.0e-3) << run;
+        EXPECT_EQ (s.stage, CADSREnvLState::kDecay) << run;
+
+        s.noteOnFromSilence (1.0);
+        EXPECT_NEAR (env.process (s), 1.0 / 441.0, 1.0e-6) << run;
+    }
+}

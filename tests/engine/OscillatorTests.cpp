@@ -85,35 +85,63 @@ TEST (Generate, ShapesStartAtTheCycleStart)
     EXPECT_EQ (Generate::Saw (85.0f).size(), 85);
 }
 
-TEST (Harmonics, CountTable)
+TEST (Harmonics, BandsKeepPartialsBelowNyquistAndUpTo18kHz)
 {
-    struct Case { int note, count; };
-    for (auto c : { Case { 0, 2048 }, Case { 36, 2048 }, Case { 37, 1988 }, Case { 38, 1988 }, Case { 69, 36 },
-                    Case { 71, 36 }, Case { 96, 16 }, Case { 97, 16 }, Case { 106, 4 }, Case { 127, 4 } })
-        EXPECT_EQ (Harmonics::harmonicCount (c.note), c.count) << "note " << c.note;
+    // Every partial a band keeps stays below half the sample rate at the top of the band (a
+    // quarter tone above its note), and every harmonic up to 18 kHz at the band's note is whole.
+    const double quarterTone = std::pow (2.0, 1.0 / 24.0);
+    for (int band = 0; band < Harmonics::kNumNotes; ++band)
+    {
+        const double centre = PitchTable::freq (band) / Harmonics::kReferenceRate;
+        for (int h = 1; h < N / 2; ++h)
+        {
+            const double gain = Harmonics::harmonicGain (band, h);
+            if (gain > 0.0)
+            {
+                ASSERT_LT (h * centre * quarterTone, 0.5) << "band " << band << " harmonic " << h;
+            }
+            if (h * centre * Harmonics::kReferenceRate <= 18000.0)
+            {
+                ASSERT_EQ (gain, 1.0) << "band " << band << " harmonic " << h;
+            }
+        }
+    }
+    EXPECT_EQ (Harmonics::harmonicGain (69, 0), 0.0);
+    EXPECT_EQ (Harmonics::harmonicGain (0, N / 2), 0.0);
+    EXPECT_EQ (Harmonics::harmonicGain (0, N / 2 - 1), 1.0);
+
+    // The band of an increment is the nearest note of its frequency at the reference rate.
+    struct Case { double increment; int band; };
+    for (auto c : { Case { 440.0 / 44100.0, 69 }, Case { 440.0 / 48000.0, 68 }, Case { 440.0 / 96000.0, 56 },
+                    Case { 0.0, 0 }, Case { -0.1, 0 }, Case { 0.6, 127 } })
+        EXPECT_EQ (Harmonics::bandOf (c.increment), c.band) << c.increment;
 }
 
 TEST (Harmonics, SawTablesHoldOnlyTheirHarmonics)
 {
     const auto& tables = EVOsc::sharedTables();
 
-    // Note 120: harmonics 1 to 3 only.
+    // Band 120 (9.4 kHz): harmonics 1 and 2 only.
     const double* high = tables.band (EVOsc::kSaw, 120);
-    for (int h = 1; h <= 3; ++h)
+    for (int h = 1; h <= 2; ++h)
         EXPECT_GT (harmonic (high, h), 0.1) << h;
-    for (int h : { 0, 4, 5, 10, 100 })
+    for (int h : { 0, 3, 4, 5, 10, 100 })
         EXPECT_LT (harmonic (high, h), 1e-4) << h;
 
-    // Note 36: the full series; harmonic h of a saw has 1/h of the fundamental's amplitude.
+    // Band 36: the series up to 18 kHz; harmonic h of a saw has 1/h of the fundamental's amplitude.
     const double* low = tables.band (EVOsc::kSaw, 36);
     const double h1 = harmonic (low, 1);
-    for (int h : { 10, 100, 500 })
-        EXPECT_NEAR (harmonic (low, h) / h1, 1.0 / h, 0.2 / h) << h;
+    for (int h : { 10, 100, 250 })
+        EXPECT_NEAR (harmonic (low, h) / h1, 1.0 / h, 0.05 / h) << h; // the sampled ramp: 2.5 % over at 250
+    EXPECT_LT (harmonic (low, 400), 1e-5);
 
-    // Note 69: 36 bins kept, so harmonic 35 survives and 36 is gone.
+    // Band 69: whole up to harmonic 40 (17.6 kHz), fading to nothing from harmonic 49 (21.6 kHz).
     const double* mid = tables.band (EVOsc::kSaw, 69);
-    EXPECT_GT (harmonic (mid, 35), 1e-3);
-    EXPECT_LT (harmonic (mid, 36), 1e-4);
+    const double m1 = harmonic (mid, 1);
+    EXPECT_NEAR (harmonic (mid, 40) / m1, 1.0 / 40, 0.002 / 40);
+    EXPECT_GT (harmonic (mid, 48), 1e-4);
+    EXPECT_LT (harmonic (mid, 45) / m1, 0.9 / 45);
+    EXPECT_LT (harmonic (mid, 49), 1e-5);
 
     for (int note : { 0, 60, 127 })
         EXPECT_NEAR (peakOf (tables.band (EVOsc::kSquare, note)), 0.999, 1e-9);
@@ -170,7 +198,7 @@ TEST (CycleOsc, NoFrequencySelectsTheTableOfNote60)
     CycleOsc osc;
     osc.setSamples (Generate::Saw ((float) N), true);
 
-    for (double increment : { 0.0, -0.01, 8.0 / 44100.0 })
+    for (double increment : { 0.0, -0.01 })
     {
         CWTOscState state;
         state.phase = 0.25;
@@ -186,6 +214,16 @@ TEST (CycleOsc, NoFrequencySelectsTheTableOfNote60)
     high.increment = 12543.85 / 44100.0; // note 127
     osc.process (high, 44100.0);
     EXPECT_EQ (high.cycleTableNote, 127);
+
+    // The band follows the played frequency at the playing rate: 8 Hz takes the lowest band, and
+    // 440 Hz at 96 kHz the band of 202 Hz at 44.1 kHz (note 55.53).
+    CWTOscState low, fast;
+    low.increment = 8.0 / 44100.0;
+    fast.increment = 440.0 / 96000.0;
+    osc.process (low, 44100.0);
+    osc.process (fast, 96000.0);
+    EXPECT_EQ (low.cycleTableNote, 0);
+    EXPECT_EQ (fast.cycleTableNote, 56);
 }
 
 TEST (CycleOsc, InterpolationModes)
@@ -242,6 +280,15 @@ TEST (EVOsc, ShapesAndNoise)
     const double v = osc.process (state, false, false);
     EXPECT_DOUBLE_EQ (v, EVOsc::sharedTables().band (EVOsc::kSaw, 45)[0] * 0.8 * 0.8);
     EXPECT_EQ (state.tableNote, 45);
+
+    // At another rate the same frequency takes the band of its increment.
+    EVOsc fast;
+    fast.setSampleRate (96000.0);
+    fast.waveIndex = EVOsc::kSaw;
+    CWTOscState fastState;
+    fastState.increment = 110.0 / 96000.0;
+    fast.process (fastState, false, false);
+    EXPECT_EQ (fastState.tableNote, 32); // 45 - 12 log2 (96000 / 44100) = 31.53
 
     // Forced plain tables read the exact saw.
     state.phase = 0.5;

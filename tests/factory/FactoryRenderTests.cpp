@@ -5,6 +5,7 @@
 
 #include "processor/OfflineRender.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -205,4 +206,49 @@ TEST_F (FactoryFixture, EveryPresetKeepsHeadroomForAFullVelocityChord)
         EXPECT_FALSE (levels.nonFinite);
         EXPECT_LT (peakDb (levels), kMaxPeakDb);
     }
+}
+
+// A held C6 on every preset: no preset carries a DC offset, and none falls far below the others
+// at the top of the keyboard ("Harp String" had a mean 4.7 dB below its RMS, "Choir Pad" sat
+// 19 dB under the rest).
+TEST_F (FactoryFixture, EveryPresetPlaysAHighNoteCentredAndAtALevelWithTheOthers)
+{
+    const auto presets = factoryFiles (".zv2");
+    ASSERT_GE (presets.size(), 33);
+    constexpr int kC6 = 84;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, kC6, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, kC6), at (1.5));
+
+    std::vector<std::pair<juce::String, double>> levels;
+    for (const auto& file : presets)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        const auto audio = renderPreset (plainPresetFile (file), midi, 1.5);
+        // Its loudest quarter second: a pluck's start, a pad's swell.
+        double level = -200.0;
+        for (double t = 0.0; t + 0.25 <= 1.5; t += 0.125)
+            level = std::max (level, rmsDb (audio, at (t), at (0.25)));
+        // The offset once the note has settled (a monophonic sound's first note glides up from
+        // the bottom of the keyboard).
+        const int from = at (0.5), count = audio.getNumSamples() - from;
+        double mean = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = from; i < audio.getNumSamples(); ++i)
+                mean += audio.getSample (c, i);
+        mean /= 2.0 * count;
+        const double dc = juce::Decibels::gainToDecibels (std::abs (mean), -200.0) - rmsDb (audio, from, count);
+        std::cout << juce::String (file.getFileNameWithoutExtension()).paddedRight (' ', 20) << " C6 rms "
+                  << juce::String (level, 1) << " dB  mean " << juce::String (dc, 1) << " dB against it\n";
+        EXPECT_LT (dc, -30.0);
+        levels.emplace_back (file.getFileNameWithoutExtension(), level);
+    }
+
+    auto sorted = levels;
+    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    const double median = sorted[sorted.size() / 2].second;
+    std::cout << "C6 levels " << juce::String (sorted.front().second, 1) << " to " << juce::String (sorted.back().second, 1)
+              << " dB rms, median " << juce::String (median, 1) << " dB\n";
+    for (const auto& [name, level] : levels)
+        EXPECT_GT (level, median - 12.0) << name;
 }

@@ -27,16 +27,11 @@ TEST (Lifecycle, HostAnswers)
     EXPECT_EQ (p.synth.getNumSounds(), 1);
 }
 
-TEST (Lifecycle, NoteTablesAndCutoffTables)
+TEST (Lifecycle, NoteTables)
 {
     ZorvaneV2AudioProcessor p;
     EXPECT_NEAR (p.noteFrequencies[69], 440.0, 1e-9);
     EXPECT_NEAR (p.noteFrequencies[57], 220.0, 1e-9);
-    EXPECT_NEAR (p.cutoffToHz (0.0f), 20.0f, 1e-3);
-    EXPECT_NEAR (p.cutoffToHz (1.0f), 18000.0f, 0.5);
-    EXPECT_NEAR (p.hzToCutoff (18000.0f), 1.0f, 1e-4);
-    EXPECT_NEAR (p.hzToCutoff (20.0f), 0.0f, 1e-4);
-    EXPECT_NEAR (p.cutoffToHz (p.hzToCutoff (2000.0f)), 2000.0f, 60.0f);
 }
 
 TEST (PolyMode, MonoAlwaysGivesTwoVoicesAndZeroGivesNone)

@@ -133,6 +133,8 @@ const Row kRows[] = {
     { 207, "Velocity Curve", "VELCURVE", 0, 1, 0.5f, 1 },
     { 208, "OSC PHASE 0", "OSCPHASE0", 0, 1, 0, 1 },
     { 211, "OSC PHASE 3", "OSCPHASE3", 0, 1, 0, 1 },
+    { 212, "BENDUP", "Bend Up", 0, 24, 2, 1 },
+    { 213, "BENDDOWN", "Bend Down", 0, 24, 2, 1 },
 };
 } // namespace
 
@@ -140,7 +142,7 @@ TEST (ParameterTable, HostSeesEveryRowAsSpecified)
 {
     ZorvaneV2AudioProcessor p;
     const auto& hostParams = p.getParameters();
-    ASSERT_EQ (hostParams.size(), 212);
+    ASSERT_EQ (hostParams.size(), 214);
 
     for (const auto& row : kRows)
     {
@@ -162,7 +164,7 @@ TEST (ParameterTable, HostSeesEveryRowAsSpecified)
 TEST (ParameterTable, IdentifiersAndNamesAreUniqueAndFamiliesFollowThePattern)
 {
     const auto& t = parameterTable();
-    ASSERT_EQ (t.size(), 212u);
+    ASSERT_EQ (t.size(), 214u);
     juce::StringArray ids, names;
     for (const auto& s : t)
     {
@@ -171,8 +173,8 @@ TEST (ParameterTable, IdentifiersAndNamesAreUniqueAndFamiliesFollowThePattern)
     }
     ids.removeDuplicates (false);
     names.removeDuplicates (false);
-    EXPECT_EQ (ids.size(), 212);
-    EXPECT_EQ (names.size(), 212);
+    EXPECT_EQ (ids.size(), 214);
+    EXPECT_EQ (names.size(), 214);
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (t[(size_t) oscParam (i, kUniVoices)].name, "Unison Voices " + juce::String (i));
@@ -191,7 +193,7 @@ TEST (ParameterTable, SkewedNormalisedMapping)
 {
     ZorvaneV2AudioProcessor p;
     const auto& t = parameterTable();
-    for (int i = 0; i < 212; ++i)
+    for (int i = 0; i < kNumParameters; ++i)
     {
         const auto& info = t[(size_t) i];
         for (float x : { 0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f })

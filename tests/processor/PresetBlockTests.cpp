@@ -30,8 +30,20 @@ bool replaceBytes (juce::MemoryBlock& block, const char* from, const char* to)
     return false;
 }
 
-// Bytes after the parameter records in a block whose preset name is `name`.
-size_t tailBytes (const juce::String& name) { return name.getNumBytesAsUTF8() + 1 + 4 * 16 + 9 * 4 + 2 * 4; }
+// The counted section of the parameters after the fixed ones, at the block's end.
+size_t laterParameterBytes()
+{
+    size_t n = 4;
+    for (int i = kNumFixedRecords; i < kNumParameters; ++i)
+        n += 4 + parameterTable()[(size_t) i].name.getNumBytesAsUTF8() + 1 + 4 + 4;
+    return n;
+}
+
+// Bytes after the fixed parameter records in a block whose preset name is `name`.
+size_t tailBytes (const juce::String& name)
+{
+    return name.getNumBytesAsUTF8() + 1 + 4 * 16 + 9 * 4 + 2 * 4 + laterParameterBytes();
+}
 
 void setPlain (ZorvaneV2AudioProcessor& p, int index, float plain)
 {
@@ -207,6 +219,59 @@ TEST_F (PresetBlockTest, BlockEndingAfterTheParametersKeepsTheOptionalFields)
     EXPECT_EQ (dest.romQuality.load(), 0);
 }
 
+// A block written before the pitch-wheel range existed ends after the quality fields: its sound
+// gets 2 semitones each way, or none when a matrix slot already bends the pitch by the wheel.
+TEST_F (PresetBlockTest, OldBlocksGetTheBendRangeThatKeepsTheirSound)
+{
+    struct Case
+    {
+        const char* what;
+        int destination; // of a pitch-wheel slot; 0: no such slot
+        float amount;
+        float expected;
+    };
+    const Case cases[] = {
+        { "no pitch-wheel slot", 0, 0.0f, 2.0f },
+        { "wheel to all pitch", 20, 2.0f / 12.0f, 0.0f },
+        { "wheel to oscillator 4's pitch", 32, -0.5f, 0.0f },
+        { "wheel to the cutoff", 140, 0.5f, 2.0f },
+        { "wheel to all pitch at no amount", 20, 0.0f, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ZorvaneV2AudioProcessor source;
+        if (c.destination != 0)
+        {
+            setPlain (source, modSourceParam (3), 4.0f); // "PITCH WHEEL"
+            setPlain (source, modDestParam (3), (float) c.destination);
+            setPlain (source, modRangeParam (3), c.amount);
+        }
+        auto block = plainPreset (source);
+        block.setSize (block.getSize() - laterParameterBytes());
+
+        ZorvaneV2AudioProcessor dest;
+        setPlain (dest, Param::BENDUP, 7.0f);
+        setPlain (dest, Param::BENDDOWN, 5.0f);
+        dest.memPresetLoad (block);
+        EXPECT_FLOAT_EQ (dest.paramValue (Param::BENDUP), c.expected);
+        EXPECT_FLOAT_EQ (dest.paramValue (Param::BENDDOWN), c.expected);
+        EXPECT_EQ (dest.romQuality.load(), source.romQuality.load()); // the sections before it still read
+    }
+
+    // A block of this version keeps its own range, whatever its slots.
+    ZorvaneV2AudioProcessor source;
+    setPlain (source, modSourceParam (0), 4.0f);
+    setPlain (source, modDestParam (0), 20.0f);
+    setPlain (source, modRangeParam (0), 1.0f);
+    setPlain (source, Param::BENDUP, 12.0f);
+    setPlain (source, Param::BENDDOWN, 24.0f);
+    ZorvaneV2AudioProcessor dest;
+    dest.memPresetLoad (plainPreset (source));
+    EXPECT_FLOAT_EQ (dest.paramValue (Param::BENDUP), 12.0f);
+    EXPECT_FLOAT_EQ (dest.paramValue (Param::BENDDOWN), 24.0f);
+}
+
 TEST_F (PresetBlockTest, AnyTruncationOrGarbageLoadsSafely)
 {
     ZorvaneV2AudioProcessor source;
@@ -229,6 +294,13 @@ TEST_F (PresetBlockTest, AnyTruncationOrGarbageLoadsSafely)
     std::memcpy (static_cast<char*> (hostile.getData()) + countOffset, &huge, 4);
     dest.memPresetLoad (hostile);
     EXPECT_LT (dest.arp.getClip().size(), 20000);
+
+    // Nor can a count of later parameters far beyond the block.
+    juce::MemoryBlock laterCount (full);
+    std::memcpy (static_cast<char*> (laterCount.getData()) + full.getSize() - laterParameterBytes(), &huge, 4);
+    dest.memPresetLoad (laterCount);
+    EXPECT_EQ (dest.loadState.load(), ZorvaneV2AudioProcessor::Idle);
+    EXPECT_FLOAT_EQ (dest.paramValue (Param::BENDUP), source.paramValue (Param::BENDUP));
 }
 
 TEST_F (PresetBlockTest, LowerCaseMagicIsAcceptedOtherMagicIgnored)

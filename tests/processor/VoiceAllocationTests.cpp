@@ -1,5 +1,5 @@
 // Voice allocation heard through the processor: which note a new key replaces, monophonic legato
-// and quick release, the held-note list and the pitch wheel.
+// and retrigger, the held-note list and the pitch wheel.
 #include "RenderProbe.h"
 
 using namespace quenrith;
@@ -77,9 +77,10 @@ TEST (VoiceAllocation, MonophonicLegatoKeepsTheEnvelope)
     EXPECT_EQ (rig.activeVoices(), 0);
 }
 
-// A released note still in its tail is cut within about a millisecond by the next key, which
-// starts on the other voice with an attack from zero; that voice's own release is normal again.
-TEST (VoiceAllocation, MonophonicQuickReleaseHandsOverToTheOtherVoice)
+// A released note still in its tail is taken over by the next key: the pitch changes at once,
+// the level goes on from the tail's and the 50 ms attack climbs from there (no fresh attack from
+// zero); the new note's release runs on its own time.
+TEST (VoiceAllocation, MonophonicRetriggerTakesOverTheReleasingNote)
 {
     Rig rig;
     auto& p = rig.processor;
@@ -89,18 +90,19 @@ TEST (VoiceAllocation, MonophonicQuickReleaseHandsOverToTheOtherVoice)
 
     const auto audio = rig.play (notes ({ { kLow, 0.0, 0.3 }, { kHigh, 0.4, 0.8 } }), 1.0);
 
-    // A's tail is still loud just before B.
-    EXPECT_GT (noteAmplitude (audio, 0.32, 0.4, kLow), 0.05);
-    // ... and gone a few milliseconds after B.
+    // A's tail is still loud just before B, and gone with B.
+    const double tail = rmsAt (audio, 0.39, 0.4);
+    EXPECT_GT (tail, 0.05);
     EXPECT_LT (noteAmplitude (audio, 0.41, 0.8, kLow), 1e-3);
     EXPECT_NEAR (pitchHz (audio, 0.45, 0.8), PitchTable::freq (kHigh), 0.05);
 
-    // Fresh 50 ms attack: once A's millisecond is over, B rises from near silence.
+    // B starts at the tail's level and climbs to the held level within its attack.
     const double held = rmsAt (audio, 0.6, 0.8);
-    EXPECT_LT (rmsAt (audio, 0.402, 0.412), held * 0.25);
-    EXPECT_NEAR (rmsAt (audio, 0.43, 0.44), held * 0.7, held * 0.1);
+    EXPECT_GT (rmsAt (audio, 0.4, 0.41), tail * 0.98);
+    EXPECT_GT (tail, held * 0.8);
+    EXPECT_NEAR (rmsAt (audio, 0.46, 0.47), held, held * 0.02);
 
-    // B's release after 0.8 s runs on its 1000 ms time, not the 1 ms of the quick release.
+    // B's release after 0.8 s runs on its 1000 ms time.
     EXPECT_GT (rmsAt (audio, 0.9, 1.0), held * 0.5);
 }
 
@@ -126,21 +128,35 @@ TEST (VoiceAllocation, MonophonicSameKeyTwiceIsListedOnce)
     EXPECT_EQ (rmsAt (audio, 0.1, 0.2), 0.0);
 }
 
-// The wheel's value reaches the voices only as a modulation source: unrouted it leaves the pitch
-// alone; routed to "OSC1 SEMI" with amount 1 it bends +-12 semitones (centre 8192 gives 0).
-TEST (VoiceAllocation, PitchWheelBendsOnlyThroughTheMatrix)
+// The wheel bends every oscillator by the sound's range, up and down apart (whole semitones, 2
+// each way by default), and adds to a matrix routing of it: routed to "OSC1 SEMI" with amount 1
+// it bends a further +-12 semitones. The exact path, the steady path (unrouted) and the runs
+// (routed) all bend alike, and a wheel moved while a note sounds bends it.
+TEST (VoiceAllocation, PitchWheelBendsByTheRangeAndThroughTheMatrix)
 {
-    struct Case { int wheel; double value; double routedSemis; };
-    const Case cases[] = { { 8192, 0.0, 0.0 }, { 16383, 1.0, 12.0 }, { 0, -1.0, -12.0 } };
+    constexpr float kDefault = -1.0f;
+    struct Case { int wheel; float up, down; bool routed; double semis; };
+    const Case cases[] = {
+        { 8192, kDefault, kDefault, false, 0.0 }, { 16383, kDefault, kDefault, false, 2.0 },
+        { 0, kDefault, kDefault, false, -2.0 },    { 12288, kDefault, kDefault, false, 1.0 },
+        { 16383, 7, 0, false, 7.0 },                { 0, 7, 0, false, 0.0 },
+        { 0, 7, 24, false, -24.0 },                 { 16383, 0, 0, true, 12.0 },
+        { 0, kDefault, kDefault, true, -14.0 },
+    };
 
-    for (bool routed : { false, true })
+    for (bool exact : { false, true })
     {
         for (const auto& c : cases)
         {
             Rig rig;
             auto& p = rig.processor;
+            p.exactRendering = exact;
             plainSine (p);
-            if (routed)
+            if (c.up != kDefault)
+                setReal (p, Param::BENDUP, c.up);
+            if (c.down != kDefault)
+                setReal (p, Param::BENDDOWN, c.down);
+            if (c.routed)
                 route (p, 0, 4, 21, 1.0f); // "PITCH WHEEL" -> "OSC1 SEMI"
 
             juce::MidiBuffer midi;
@@ -148,10 +164,21 @@ TEST (VoiceAllocation, PitchWheelBendsOnlyThroughTheMatrix)
             midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
             const auto audio = rig.play (midi, 0.3);
 
-            EXPECT_EQ (ZorvaneSynth::pitchWheelValue (p.synth.getPitchWheel()), c.value);
-            const double expected = 440.0 * std::pow (2.0, (routed ? c.routedSemis : 0.0) / 12.0);
+            const double expected = 440.0 * std::pow (2.0, c.semis / 12.0);
             EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), expected, expected * 2e-4)
-                << "wheel " << c.wheel << (routed ? " routed" : " unrouted");
+                << "wheel " << c.wheel << " range " << c.up << "/" << c.down << (c.routed ? " routed" : "")
+                << (exact ? " exact" : "");
         }
+
+        // Moved during the note, after the steady path has settled.
+        Rig rig;
+        rig.processor.exactRendering = exact;
+        plainSine (rig.processor);
+        rig.play (notes ({ { 69, 0.0, -1 } }), 0.2);
+        juce::MidiBuffer wheel;
+        wheel.addEvent (juce::MidiMessage::pitchWheel (1, 0), 0);
+        const auto audio = rig.play (wheel, 0.3);
+        const double expected = 440.0 * std::pow (2.0, -2.0 / 12.0);
+        EXPECT_NEAR (pitchHz (audio, 0.05, 0.3), expected, expected * 2e-4) << "moved" << (exact ? " exact" : "");
     }
 }

@@ -45,7 +45,7 @@ TEST (VoiceModulation, SharedCutoffRampRunsFasterWithTwoVoices)
         rig.render->render (keys, 4800);
 
         setReal (p, Param::FILCUT, 500.0f);
-        const float target = p.hzToCutoff.processSample (500.0f);
+        const auto target = (float) cutoff::toPosition (500.0);
         const int steps = rampLength / voices;
         rig.render->render ({}, steps - 1);
         EXPECT_NE (p.effectSmoothers[140].getCurrentValue(), target) << voices;

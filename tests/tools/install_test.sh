@@ -65,7 +65,7 @@ expect_found() { # expect_found LABEL APPDIR
 }
 QUENRITH_APP_DIR="$work/app-lv2" LV2_PATH="$usr/lib/lv2" "$check" lv2 "$uri" > "$work/lv2" 2>/dev/null || fail "installed LV2 did not load"
 expect_found LV2 "$work/app-lv2"
-grep -q '^parameters	213$' "$work/lv2" || fail "installed LV2: $(grep parameters "$work/lv2")"
+grep -q '^parameters	215$' "$work/lv2" || fail "installed LV2: $(grep parameters "$work/lv2")"
 awk -F'\t' '$1 == "peak" && $2 > 0.01 { ok = 1 } END { exit !ok }' "$work/lv2" || fail "installed LV2 is silent"
 QUENRITH_APP_DIR="$work/app-vst3" "$check" vst3 "$usr/lib/vst3/Quenrith.vst3" > "$work/vst3" 2>/dev/null || fail "installed VST3 did not load"
 expect_found VST3 "$work/app-vst3"

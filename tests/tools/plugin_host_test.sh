@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Loads the VST3 and LV2 builds in a minimal host and compares what it sees with the parameter
-# table: the VST3 host sees the 212 parameters in order with their defaults, then JUCE's bypass;
-# the LV2 host sees the same 212 (listed by identifier) plus the bypass port. Both sound on their
-# first key without any data directory (the initial sound compiled into them). Then, in each
+# table: the VST3 host sees the table's parameters in order with their defaults, then JUCE's
+# bypass; the LV2 host sees the same ones (listed by identifier) plus the bypass port. Both sound
+# on their first key without any data directory (the initial sound compiled into them). Then, in each
 # format, a state saved after the host set every parameter and restored into a new instance shows
-# the host the same 212 values.
+# the host the same values.
 set -u
 check="$1"; table="$2"; artefacts=$(cd "$3" && pwd)
 work=$(mktemp -d)
@@ -15,18 +15,19 @@ export QUENRITH_APP_DIR="$work/app" QUENRITH_NO_DATA_SEARCH=1
 audible() { awk -F'\t' '$1 == "peak" { found = 1; exit !($2 > 0.01) } END { if (!found) exit 1 }' "$1"; }
 
 "$table" | awk -F'\t' '{ print $2 "\t" $4 }' > "$work/expected"
-[ "$(wc -l < "$work/expected")" -eq 212 ] || fail "table does not have 212 rows"
+count=$(wc -l < "$work/expected")
+[ "$count" -eq 214 ] || fail "table does not have 214 rows"
 
 "$check" vst3 "$artefacts/VST3/Quenrith.vst3" --roundtrip > "$work/vst3" || fail "VST3 did not load"
-grep -q '^parameters	213$' "$work/vst3" || fail "VST3: expected 212 parameters plus bypass: $(grep parameters "$work/vst3")"
+grep -q "^parameters	$((count + 1))\$" "$work/vst3" || fail "VST3: expected $count parameters plus bypass: $(grep parameters "$work/vst3")"
 grep -q '^rendered	1$' "$work/vst3" || fail "VST3 did not render"
 audible "$work/vst3" || fail "VST3: a fresh instance is silent: $(grep peak "$work/vst3")"
-awk -F'\t' '$1 ~ /^[0-9]+$/ && $1 < 212 { print $2 "\t" $4 }' "$work/vst3" > "$work/vst3.params"
+awk -F'\t' -v n="$count" '$1 ~ /^[0-9]+$/ && $1 < n { print $2 "\t" $4 }' "$work/vst3" > "$work/vst3.params"
 diff "$work/expected" "$work/vst3.params" > "$work/vst3.diff" || fail "VST3 names/defaults differ: $(head -5 "$work/vst3.diff")"
-awk -F'\t' '$1 == 212 { print $2 }' "$work/vst3" | grep -qi bypass || fail "VST3 last parameter is not the bypass"
+awk -F'\t' -v n="$count" '$1 == n { print $2 }' "$work/vst3" | grep -qi bypass || fail "VST3 last parameter is not the bypass"
 
 LV2_PATH="$artefacts/LV2" "$check" lv2 "https://fernwickaudio.example/plugins/quenrith" --roundtrip > "$work/lv2" || fail "LV2 did not load"
-grep -q '^parameters	213$' "$work/lv2" || fail "LV2: expected 212 parameters plus bypass: $(grep parameters "$work/lv2")"
+grep -q "^parameters	$((count + 1))\$" "$work/lv2" || fail "LV2: expected $count parameters plus bypass: $(grep parameters "$work/lv2")"
 audible "$work/lv2" || fail "LV2: a fresh instance is silent: $(grep peak "$work/lv2")"
 # LV2 carries real values with plain minimum/maximum, so compare names and real defaults.
 awk -F'\t' '$1 ~ /^[0-9]+$/ && $2 != "Bypass" { printf "%s\t%.4f\n", $2, $3 }' "$work/lv2" | sort > "$work/lv2.params"
@@ -36,4 +37,4 @@ for format in vst3 lv2; do
     grep -q '^state_differences	0$' "$work/$format" ||
         fail "$format: the host sees other values after a state round trip: $(grep '^state_' "$work/$format" | head -8)"
 done
-echo "plugin host: VST3 and LV2 show the 212 parameters, sound on their first key and show the same values after a state round trip"
+echo "plugin host: VST3 and LV2 show the $count parameters, sound on their first key and show the same values after a state round trip"

@@ -2,6 +2,7 @@
 // inside processBlock, construction, memory, preset loading, note-start peaks, effect chain).
 #include "tools/bench/BenchClock.h"
 #include "tools/bench/BenchScenes.h"
+#include "tools/bench/OwnFolders.h"
 #include "tools/sf2/SoundFontImport.h"
 
 #include <juce_events/juce_events.h>
@@ -418,17 +419,7 @@ int main (int argc, char** argv)
     }
     auto wanted = [&only] (const char* key) { return only.isEmpty() || juce::StringArray::fromTokens (only, ",", "").contains (key); };
 
-    // The benchmark never touches the user's application folder.
-    const auto appDir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quenrith-bench-app");
-    if (std::getenv ("QUENRITH_APP_DIR") == nullptr)
-        ::setenv ("QUENRITH_APP_DIR", appDir.getFullPathName().toRawUTF8(), 1);
-    // Nor looks for factory data: its sounds start from the parameter defaults, as the golden
-    // renders of the same sounds do, not from whatever initial preset a data directory holds.
-    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
-
-    // synthv1 brings up a Qt application; without a display it needs Qt's off-screen platform.
-    if (peers && std::getenv ("QT_QPA_PLATFORM") == nullptr && std::getenv ("DISPLAY") == nullptr)
-        ::setenv ("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::useOwnFolders ("quenrith-bench-app", peers);
 
     juce::ScopedJuceInitialiser_GUI juce;
     auto* result = new juce::DynamicObject();

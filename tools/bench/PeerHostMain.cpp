@@ -4,10 +4,13 @@
 // and the plug-in must not, so it is a program of its own with its own JUCE modules.
 #include "tools/bench/BenchClock.h"
 #include "tools/bench/NoteSpread.h"
+#include "tools/quality/Events.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -55,6 +58,20 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
     return any;
 }
 
+// Sets every parameter whose name is `name` (case-insensitive) to what the plug-in reads from
+// `text` (a value in the parameter's own units, or one of its choices' names).
+bool setParameterText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
+{
+    bool any = false;
+    for (auto* p : plugin.getParameters())
+        if (p->getName (256).equalsIgnoreCase (name))
+        {
+            p->setValueNotifyingHost (p->getValueForText (text));
+            any = true;
+        }
+    return any;
+}
+
 // The plug-in's saved state (LV2 state as Turtle), with the string property `key` set to `value`.
 bool setStateString (juce::AudioPluginInstance& plugin, const juce::String& key, const juce::String& value)
 {
@@ -84,12 +101,57 @@ bool setStateString (juce::AudioPluginInstance& plugin, const juce::String& key,
     plugin.setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
     return true;
 }
+// Plays `events` (tools/quality/Events.h) for `seconds` and writes the first two output channels
+// to a 32-bit float WAV file: what the quality figures of quenrith-quality are measured from.
+int play (juce::AudioPluginInstance& plugin, const juce::String& events, double rate, int block, double seconds,
+          const juce::String& wavPath, const std::function<void()>& applySettings)
+{
+    if (wavPath.isEmpty())
+        return fail ("--play needs --wav FILE");
+    const int total = (int) std::ceil (seconds * rate);
+    juce::MidiBuffer all;
+    juce::String error;
+    if (! quenrith::quality::parseEvents (events, rate, total, all, error))
+        return fail (error);
+
+    plugin.setNonRealtime (true);
+    plugin.prepareToPlay (rate, block);
+    // Some plug-ins load their first program when prepared: the settings go in after that.
+    applySettings();
+    juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels(), plugin.getTotalNumInputChannels()), block);
+    juce::AudioBuffer<float> out (2, total);
+    const int outputs = juce::jmax (1, juce::jmin (2, plugin.getTotalNumOutputChannels()));
+    for (int start = 0; start < total; start += block)
+    {
+        const int n = juce::jmin (block, total - start);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvents (all, start, n, -start);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, buffer, juce::jmin (ch, outputs - 1), 0, n);
+    }
+    plugin.releaseResources();
+
+    juce::File file (wavPath);
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        stream != nullptr ? wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0) : nullptr);
+    if (writer == nullptr)
+        return fail ("cannot write " + wavPath);
+    stream.release(); // the writer owns it now
+    if (! writer->writeFromAudioSampleBuffer (out, 0, total))
+        return fail ("cannot write " + wavPath);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::String uri, stateKey, stateValue;
-    juce::StringPairArray parameters;
+    juce::String uri, stateKey, stateValue, playEvents, wavPath;
+    juce::StringPairArray parameters, texts;
     int notes = 32, block = 512;
     double seconds = 10.0, rate = 44100.0;
     bool dumpState = false;
@@ -108,11 +170,19 @@ int main (int argc, char** argv)
             const juce::String kv (argv[++i]);
             parameters.set (kv.upToFirstOccurrenceOf ("=", false, false), kv.fromFirstOccurrenceOf ("=", false, false));
         }
+        else if (a == "--value" && hasValue)
+        {
+            const juce::String kv (argv[++i]);
+            texts.set (kv.upToFirstOccurrenceOf ("=", false, false), kv.fromFirstOccurrenceOf ("=", false, false));
+        }
         else if (a == "--dump-state") dumpState = true;
+        else if (a == "--play" && hasValue) playEvents = argv[++i];
+        else if (a == "--wav" && hasValue) wavPath = argv[++i];
         else
         {
             std::fprintf (stderr, "usage: quenrith-bench-peers --uri URI [--notes N] [--seconds S] [--block N] [--rate HZ]\n"
-                                  "                            [--state KEY STRING] [--set NAME=VALUE]... [--dump-state]\n");
+                                  "                            [--state KEY STRING] [--set NAME=VALUE]... [--value NAME=TEXT]...\n"
+                                  "                            [--dump-state] [--play EVENTS --wav FILE]\n");
             return 2;
         }
     }
@@ -131,6 +201,9 @@ int main (int argc, char** argv)
     for (const auto& name : parameters.getAllKeys())
         if (! setParameter (*plugin, name, parameters[name].getFloatValue()))
             return fail ("no parameter named " + name);
+    for (const auto& name : texts.getAllKeys())
+        if (! setParameterText (*plugin, name, texts[name]))
+            return fail ("no parameter named " + name);
 
     if (dumpState)
     {
@@ -141,6 +214,15 @@ int main (int argc, char** argv)
             std::printf ("parameter\t%s\t%s\n", p->getName (256).toRawUTF8(), p->getCurrentValueAsText().toRawUTF8());
         return 0;
     }
+
+    if (playEvents.isNotEmpty())
+        return play (*plugin, playEvents, rate, block, seconds, wavPath, [&]
+                     {
+                         for (const auto& name : parameters.getAllKeys())
+                             setParameter (*plugin, name, parameters[name].getFloatValue());
+                         for (const auto& name : texts.getAllKeys())
+                             setParameterText (*plugin, name, texts[name]);
+                     });
 
     plugin->setNonRealtime (false);
     plugin->prepareToPlay (rate, block);

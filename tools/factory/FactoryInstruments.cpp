@@ -124,6 +124,14 @@ Rendered pluckedString (int key, bool hard, juce::Random& random)
         lp = smooth * lp + (1.0 - smooth) * (random.nextDouble() * 2.0 - 1.0);
         v = lp;
     }
+    // Without its mean: the loop keeps whatever offset the burst has for as long as the string
+    // rings, and a short burst (a high note's period) has a large one.
+    double mean = 0.0;
+    for (double v : line)
+        mean += v;
+    mean /= (double) line.size();
+    for (auto& v : line)
+        v -= mean;
 
     const int n = (int) (kSeconds * kRate);
     std::vector<double> x ((size_t) n);

@@ -13,6 +13,8 @@ Settings pluckyAmp() { return { { "ADSRAttack", 1 }, { "ADSRDecay", 400 }, { "AD
 Settings padAmp() { return { { "ADSRAttack", 600 }, { "ADSRDecay", 800 }, { "ADSRSustain", 0.8f }, { "ADSRRelease", 1200 } }; }
 Settings organAmp() { return { { "ADSRAttack", 3 }, { "ADSRDecay", 50 }, { "ADSRSustain", 1.0f }, { "ADSRRelease", 80 } }; }
 
+// Cutoffs are in Hz, where the filter sits. The sounds below 1 kHz were voiced when the filter
+// sat lower than its knob said (100 Hz played at 28 Hz); their values are where they sounded.
 // Levels (MAINAMP, oscillator levels) leave every sound 1 dB below full scale for a four-note
 // chord held at full velocity and for the factory tests' phrase; the factory tests hold this.
 const std::vector<PresetRecipe> kRecipes {
@@ -27,7 +29,7 @@ const std::vector<PresetRecipe> kRecipes {
     { "Bass", "Sub Ladder", [] (B& b) { // mono legato with glide, 4-pole ladder, filter envelope
         b.osc (0, "Saw", 0.7f).osc (1, "Square", 0.5f).osc (2, "Sine", 0.6f)
             .set ({ { "OSCSEMI1", -12 }, { "OSCSEMI2", -12 }, { "KEYMDE", 1 }, { "GLIDE", 0.1f },
-                    { "FILTYP", 3 }, { "FILCUT", 180 }, { "FILRES", 3 }, { "FADSRAmt", 0.35f }, { "FADSRDecay", 350 },
+                    { "FILTYP", 3 }, { "FILCUT", 175.9f }, { "FILRES", 3 }, { "FADSRAmt", 0.35f }, { "FADSRDecay", 350 },
                     { "FADSRSustain", 0.2f }, { "ADSRDecay", 600 }, { "ADSRSustain", 0.8f }, { "ADSRRelease", 120 } });
     } },
     { "Bass", "FM Growl", [] (B& b) { // FM in musical intervals, envelope on FM depth, overdrive
@@ -42,14 +44,14 @@ const std::vector<PresetRecipe> kRecipes {
     { "Bass", "Reese Unison", [] (B& b) { // detuned unison saws, slow free LFO on the cutoff, chorus
         b.osc (0, "Saw", 0.7f).osc (1, "Saw", 0.6f)
             .set ({ { "OSCSEMI0", -12 }, { "OSCSEMI1", -12 }, { "OSCFINE1", 0.15f }, { "OSCDET0", 0.25f }, { "UNIVOICES0", 5 },
-                    { "UNIMODE0", 1 }, { "UNIWIDTH0", 0.6f }, { "FILTYP", 0 }, { "FILCUT", 700 }, { "FILRES", 2 },
+                    { "UNIMODE0", 1 }, { "UNIWIDTH0", 0.6f }, { "FILTYP", 0 }, { "FILCUT", 698.1f }, { "FILRES", 2 },
                     { "LFO1VOL", 0.8f }, { "LFO1SPD", 0.01f }, { "CHRSEL", 1 }, { "CHORUSMIX", 40 }, { "CHORUSDEPTH", 40 } })
             .route (0, Src::kLfo1, Dest::Cutoff, 0.25f)
             .effects ({ Fx::Chorus });
     } },
     { "Bass", "Formant Wobble", [] (B& b) { // vowel wave, state-variable low-pass, tempo-synced LFO 2
         b.osc (0, "Throat Growl.zvw", 0.9f).osc (1, "Sine", 0.5f)
-            .set ({ { "OSCSEMI0", -12 }, { "OSCSEMI1", -24 }, { "FILTYP", 6 }, { "FILCUT", 300 }, { "FILRES", 4 },
+            .set ({ { "OSCSEMI0", -12 }, { "OSCSEMI1", -24 }, { "FILTYP", 6 }, { "FILCUT", 299.2f }, { "FILRES", 4 },
                     { "LFO2VOL", 1 }, { "LFO2SYN", 1 }, { "LFO2SPD", 0.3f }, { "LFO2RETRIG", 1 },
                     { "DISTSEL", 3 }, { "DISTDRIVE", 0.4f }, { "DISTMIX", 0.5f }, { "DISTAMT", 0.5f }, { "MAINAMP", 0.48f } })
             .route (0, Src::kLfo2, Dest::Cutoff, 0.5f)
@@ -57,7 +59,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Bass", "Acid Squelch", [] (B& b) { // 2-pole ladder near self-oscillation, velocity to cutoff, ping-pong delay
         b.osc (0, "Saw", 0.8f)
-            .set ({ { "OSCSEMI0", -12 }, { "KEYMDE", 1 }, { "GLIDE", 0.05f }, { "FILTYP", 0 }, { "FILCUT", 250 }, { "FILRES", 7 },
+            .set ({ { "OSCSEMI0", -12 }, { "KEYMDE", 1 }, { "GLIDE", 0.05f }, { "FILTYP", 0 }, { "FILCUT", 240.9f }, { "FILRES", 7 },
                     { "FILOD", 1.6f }, { "FADSRAmt", 0.3f }, { "FADSRDecay", 200 }, { "FADSRSustain", 0 },
                     { "DELAYSEL", 1 }, { "DELAYSYNC", 1 }, { "DELAYTIME", 600 }, { "DELAYFB", 40 }, { "DELAYMIX", 25 } })
             .route (0, Src::kVelocity, Dest::Cutoff, 0.2f)
@@ -73,6 +75,7 @@ const std::vector<PresetRecipe> kRecipes {
             .route (0, Src::kLfo1, Dest::AllPitch, 0.04f)
             .route (1, Src::kModWheel, Dest::Lfo1Depth, 1)
             .route (2, Src::kPitchWheel, Dest::AllPitch, 2.0f / 12.0f)
+            .set ({ { "BENDUP", 0 }, { "BENDDOWN", 0 } }) // the slot above bends
             .effects ({ Fx::Delay });
     } },
     { "Lead", "Vowel Lead", [] (B& b) { // two vowel waves crossfaded by a modulation envelope
@@ -86,7 +89,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Lead", "Flanged Square", [] (B& b) { // square through the flanger, 2-pole high-pass, equaliser lift
         b.osc (0, "Square", 0.7f).osc (1, "Square", 0.3f)
-            .set ({ { "OSCSEMI1", 12 }, { "FILTYP", 1 }, { "FILCUT", 250 }, { "FILRES", 2 },
+            .set ({ { "OSCSEMI1", 12 }, { "FILTYP", 1 }, { "FILCUT", 240.9f }, { "FILRES", 2 },
                     { "CHRSEL", 2 }, { "CHORUSMIX", 60 }, { "CHORUSDEPTH", 70 }, { "CHORUSRATE", 0.4f },
                     { "EQHGAIN", 4 }, { "EQMGAIN", -6 }, { "EQMFREQ", 800 }, { "MAINAMP", 0.57f } })
             .effects ({ Fx::Chorus, Fx::Equaliser });
@@ -98,6 +101,7 @@ const std::vector<PresetRecipe> kRecipes {
                     { "DISTSEL", 2 }, { "DISTDRIVE", 0.7f }, { "DISTMIX", 0.8f }, { "DISTAMT", 0.7f },
                     { "PHRSEL", 1 }, { "PHASERMIX", 0.5f }, { "PHASERDEPTH", 70 }, { "PHASERRATE", 0.3f } })
             .route (0, Src::kPitchWheel, Dest::AllPitch, 2.0f / 12.0f)
+            .set ({ { "BENDUP", 0 }, { "BENDDOWN", 0 } }) // the slot above bends
             .effects ({ Fx::Distortion, Fx::Phaser })
             .order ({ Fx::Distortion, Fx::Phaser, Fx::Chorus, Fx::Delay, Fx::Reverb, Fx::Equaliser });
     } },
@@ -115,7 +119,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Choir Ah.zvw", 0.8f)
             .set ({ { "OSCDET0", 0.2f }, { "UNIVOICES0", 9 }, { "UNIMODE0", 2 }, { "UNIWIDTH0", 1 }, { "UNIMIX0", 0.9f } })
             .set (padAmp())
-            .set ({ { "FILTYP", 3 }, { "FILCUT", 5000 }, { "REVSEL", 1 }, { "REVERBMIX", 35 }, { "REVERBSIZE", 3500 },
+            .set ({ { "FILTYP", 3 }, { "FILCUT", 12000 }, { "REVSEL", 1 }, { "REVERBMIX", 35 }, { "REVERBSIZE", 3500 },
                     { "CHRSEL", 1 }, { "CHORUSMIX", 30 } })
             .effects ({ Fx::Chorus, Fx::Reverb });
     } },
@@ -130,7 +134,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Pad", "Glass Pad", [] (B& b) { // the oscillator's own custom wavetable, 4-pole high-pass, phaser
         b.customWave (0, "Bell Partials", 0.8f).customWave (1, "Octave Fifth", 0.6f)
-            .set ({ { "OSCSEMI0", 12 }, { "FILTYP", 4 }, { "FILCUT", 400 }, { "FILRES", 2 } })
+            .set ({ { "OSCSEMI0", 12 }, { "FILTYP", 4 }, { "FILCUT", 395.2f }, { "FILRES", 2 } })
             .set (padAmp())
             .set ({ { "PHRSEL", 2 }, { "PHASERMIX", 0.6f }, { "PHASERRATE", 0.15f }, { "PHASERDEPTH", 80 }, { "REVERBMIX", 30 } })
             .effects ({ Fx::Phaser, Fx::Reverb });
@@ -147,7 +151,7 @@ const std::vector<PresetRecipe> kRecipes {
         b.osc (0, "Vowel I.zvw", 0.8f).osc (1, "Vowel U.zvw", 0.0f)
             .set ({ { "MODADSRAmt2", 1 }, { "MODADSRAttack2", 1500 }, { "MODADSRSustain2", 1 },
                     { "MODADSRAmt3", 1 }, { "MODADSRAttack3", 2000 }, { "MODADSRDecay3", 1000 }, { "MODADSRSustain3", 0.5f },
-                    { "FILTYP", 8 }, { "FILCUT", 900 }, { "FILRES", 1.5f } })
+                    { "FILTYP", 8 }, { "FILCUT", 899 }, { "FILRES", 1.5f } })
             .set (padAmp())
             .set ({ { "CHRSEL", 0 }, { "CHORUSMIX", 50 }, { "REVERBMIX", 30 } })
             .route (0, Src::kModEnv3, Dest::oscVolume (1), 0.9f)
@@ -183,7 +187,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Keys", "Funk Clav", [] (B& b) { // narrow pulse wave, state-variable high-pass, punch distortion
         b.osc (0, "Pulse 25.zvw", 0.8f)
-            .set ({ { "FILTYP", 7 }, { "FILCUT", 500 }, { "FILRES", 2 }, { "ADSRDecay", 250 }, { "ADSRSustain", 0.2f },
+            .set ({ { "FILTYP", 7 }, { "FILCUT", 496.5f }, { "FILRES", 2 }, { "ADSRDecay", 250 }, { "ADSRSustain", 0.2f },
                     { "ADSRRelease", 60 }, { "DISTSEL", 4 }, { "DISTDRIVE", 0.5f }, { "DISTMIX", 0.6f }, { "DISTAMT", 0.5f },
                     { "MAINAMP", 0.47f } })
             .effects ({ Fx::Distortion });
@@ -211,7 +215,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Pluck", "Synth Pluck", [] (B& b) { // fast filter envelope on a 4-pole ladder
         b.osc (0, "Saw", 0.6f).osc (1, "Square", 0.4f)
-            .set ({ { "OSCFINE1", 0.1f }, { "FILTYP", 3 }, { "FILCUT", 200 }, { "FILRES", 3 }, { "FADSRAmt", 0.45f }, { "FADSRDecay", 180 },
+            .set ({ { "OSCFINE1", 0.1f }, { "FILTYP", 3 }, { "FILCUT", 192.6f }, { "FILRES", 3 }, { "FADSRAmt", 0.45f }, { "FADSRDecay", 180 },
                     { "FADSRSustain", 0.0f }, { "DELAYTIME", 375 }, { "DELAYMIX", 20 }, { "MAINAMP", 1.5f } })
             .set (pluckyAmp())
             .effects ({ Fx::Delay });
@@ -226,7 +230,7 @@ const std::vector<PresetRecipe> kRecipes {
     //==========================================================================
     { "Arp", "Up Sixteenths", [] (B& b) { // the up pattern over two octaves
         b.osc (0, "Saw", 0.6f).osc (1, "Hollow Square.zvw", 0.4f)
-            .set ({ { "FILTYP", 3 }, { "FILCUT", 900 }, { "FILRES", 3 }, { "FADSRAmt", 0.3f }, { "FADSRDecay", 120 }, { "FADSRSustain", 0 } })
+            .set ({ { "FILTYP", 3 }, { "FILCUT", 899 }, { "FILRES", 3 }, { "FADSRAmt", 0.3f }, { "FADSRDecay", 120 }, { "FADSRSustain", 0 } })
             .set (pluckyAmp())
             .set ({ { "DELAYSYNC", 1 }, { "DELAYTIME", 900 }, { "DELAYMIX", 25 } })
             .arpeggiate (patternNamed ("Up Sixteenths").preset)
@@ -249,7 +253,7 @@ const std::vector<PresetRecipe> kRecipes {
     } },
     { "Arp", "Clip Player Bass", [] (B& b) { // the MIDI player looping a stored bass clip
         b.osc (0, "Square", 0.7f).osc (1, "Sine", 0.6f)
-            .set ({ { "OSCSEMI1", -12 }, { "FILTYP", 3 }, { "FILCUT", 600 }, { "FILRES", 2 }, { "FADSRAmt", 0.25f }, { "FADSRDecay", 200 },
+            .set ({ { "OSCSEMI1", -12 }, { "FILTYP", 3 }, { "FILCUT", 599.1f }, { "FILRES", 2 }, { "FADSRAmt", 0.25f }, { "FADSRDecay", 200 },
                     { "FADSRSustain", 0.1f } })
             .arpeggiate (patternNamed ("Clip Groove").preset);
     } },
@@ -264,7 +268,7 @@ const std::vector<PresetRecipe> kRecipes {
     //==========================================================================
     { "FX", "Noise Riser", [] (B& b) { // modulation envelope sweeps a 4-pole high-pass on noise
         b.osc (0, "Noise", 0.6f).osc (1, "Saw", 0.2f)
-            .set ({ { "FILTYP", 4 }, { "FILCUT", 100 }, { "FILRES", 3 }, { "MODADSRAmt0", 1 }, { "MODADSRAttack0", 2500 },
+            .set ({ { "FILTYP", 4 }, { "FILCUT", 28.2f }, { "FILRES", 3 }, { "MODADSRAmt0", 1 }, { "MODADSRAttack0", 2500 },
                     { "MODADSRSustain0", 1 }, { "ADSRAttack", 800 }, { "PHASERMIX", 0.5f }, { "REVERBMIX", 40 }, { "MAINAMP", 1.99f } })
             .route (0, Src::kModEnv1, Dest::Cutoff, 0.7f)
             .route (1, Src::kModEnv1, Dest::oscPitch (1), 0.3f)

@@ -309,23 +309,27 @@ void paintOptionsPanel (Canvas& c)
     g.fillAll (c.pal.chassis);
     engrave (c, 0, (float) c.height - 2, (float) c.width, (float) c.height - 2);
 
-    // The labels are dark text, so they stand on a light plate in both themes.
-    const auto plate = R (10, 10, 222, 220);
-    g.setColour (c.pal.dark ? juce::Colour (0xFFCDD3D9) : juce::Colour (0xFFF3F1EC));
-    g.fillRoundedRectangle (plate, 4.0f);
-    g.setColour (c.pal.dark ? juce::Colour (0xFF0B0D10) : c.pal.edge);
-    g.drawRoundedRectangle (plate.reduced (0.5f), 4.0f, 1.0f);
+    // The labels are dark text, so they stand on light plates in both themes: quality and theme,
+    // and the pitch wheel's beside it, under the title.
+    for (const auto plate : { R (10, 10, 222, 220), R (250, 60, 222, 100) })
+    {
+        g.setColour (c.pal.dark ? juce::Colour (0xFFCDD3D9) : juce::Colour (0xFFF3F1EC));
+        g.fillRoundedRectangle (plate, 4.0f);
+        g.setColour (c.pal.dark ? juce::Colour (0xFF0B0D10) : c.pal.edge);
+        g.drawRoundedRectangle (plate.reduced (0.5f), 4.0f, 1.0f);
+    }
     g.setColour (juce::Colour (0x1F000000));
     g.fillRect (R (20, 42, 200, 1));
     g.fillRect (R (20, 142, 200, 1));
+    g.fillRect (R (260, 92, 200, 1));
 
-    for (auto* name : { "romQuality", "waveQuality", "theme", "close" })
+    for (auto* name : { "romQuality", "waveQuality", "theme", "close", "bendUp", "bendDown" })
         wellAt (c, p, name);
 
     g.setColour (c.pal.title);
     drawText (g, "SETTINGS", titleFont(), R (250, 16, 200, 14), juce::Justification::centredLeft);
     g.setColour (c.pal.caption);
-    drawText (g, "OSCILLATOR QUALITY AND THEME. CHANGES APPLY AT ONCE; THE THEME IS REMEMBERED.", captionFont(),
+    drawText (g, "OSCILLATOR QUALITY, PITCH-WHEEL RANGE AND THEME. CHANGES APPLY AT ONCE; THE THEME IS REMEMBERED.", captionFont(),
               R (250, 34, 600, 12), juce::Justification::centredLeft);
 }
 

@@ -404,7 +404,7 @@ juce::Image composeOverlay (int theme, bool options)
     if (options)
     {
         // The options panel's own drawing: labels in black at 30 %, combo boxes in blue.
-        for (auto* name : { "qualityHeader", "romLabel", "waveLabel", "themeLabel" })
+        for (auto* name : { "qualityHeader", "romLabel", "waveLabel", "themeLabel", "bendHeader", "bendUpLabel", "bendDownLabel" })
         {
             const auto& e = *layout::findEntry (page, name);
             g.setColour (juce::Colour (0x4C000000));
@@ -412,7 +412,8 @@ juce::Image composeOverlay (int theme, bool options)
                       juce::String (name) == "themeLabel" ? juce::Justification::centred : juce::Justification::centredLeft);
         }
         g.setColour (juce::Colour (0xFF46AFFF));
-        for (auto [name, text] : { std::pair { "romQuality", "Medium" }, { "waveQuality", "Medium" }, { "theme", "Dark" } })
+        for (auto [name, text] : { std::pair { "romQuality", "Medium" }, { "waveQuality", "Medium" }, { "theme", "Dark" },
+                                   { "bendUp", "2 st" }, { "bendDown", "2 st" } })
             drawText (g, text, font (Weight::regular, 10.0f / 1.21f), at (name).withTrimmedLeft (5.0f), juce::Justification::centredLeft);
         drawText (g, "X", font (Weight::regular, 16.0f / 1.21f), at ("close"), juce::Justification::centred);
         return window;

@@ -40,10 +40,43 @@ TEST_F (Column, AnUpperHalfPressPicksTheOctaveRow)
     guitest::drag (column, { 10, 50 }, { { 10, 104 }, { 10, 140 } });
     EXPECT_EQ (column.getOctave(), -2);
 
-    // A step that is off ignores the left button.
+    // A step that is off is switched on where it is pressed.
     column.setOn (false);
     guitest::click (column, { 10, 0 });
-    EXPECT_EQ (column.getOctave(), -2);
+    EXPECT_TRUE (column.isOn());
+    EXPECT_EQ (column.getOctave(), 2);
+}
+
+// The left button alone switches steps: a click on the box below the bar (no drag) toggles the
+// step, which keeps its settings; a drag there only moves the semitone. An off step's box is
+// marked, so the click has something to aim at.
+TEST_F (Column, ALeftClickOnTheBoxSwitchesTheStep)
+{
+    column.setSemitone (5);
+    const auto offBox = [this] {
+        column.setOn (false);
+        auto image = paintToImage (column);
+        column.setOn (true);
+        return image;
+    };
+    const auto before = paintToImage (column);
+    const auto marked = offBox();
+    int markPixels = 0;
+    for (int y = 112; y < 128; ++y)
+        for (int x = 10; x < 30; ++x)
+            markPixels += marked.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    EXPECT_GT (markPixels, 3);
+    EXPECT_NE (before.getPixelAt (20, 120), marked.getPixelAt (20, 120));
+
+    guitest::click (column, { 20, 120 });
+    EXPECT_FALSE (column.isOn());
+    EXPECT_EQ (column.getSemitone(), 5);
+    guitest::click (column, { 20, 120 });
+    EXPECT_TRUE (column.isOn());
+
+    guitest::drag (column, { 20, 120 }, { { 20, 100 } });
+    EXPECT_TRUE (column.isOn());
+    EXPECT_EQ (column.getSemitone(), 7);
 }
 
 TEST_F (Column, AHorizontalDragInTheUpperHalfSetsTheLength)

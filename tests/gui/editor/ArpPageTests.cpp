@@ -138,7 +138,8 @@ TEST_F (ArpPageTest, RateOctaveAndLengthSetTheirParameters)
     EXPECT_EQ (arp.getPattern().getLane().getCount(), 16);
 }
 
-TEST_F (ArpPageTest, RandomiseTouchesOnlyTheFirst32StepsAndNeverTheirSwitches)
+// RANDOM makes the first 32 steps a pattern that plays: all on, scale notes, audible accents.
+TEST_F (ArpPageTest, RandomiseGivesTheFirst32StepsAPlayablePatternAndLeavesTheRest)
 {
     auto& arp = openArpPage();
     auto& pattern = arp.getPattern();
@@ -161,7 +162,7 @@ TEST_F (ArpPageTest, RandomiseTouchesOnlyTheFirst32StepsAndNeverTheirSwitches)
     for (int k = 0; k < 64; ++k)
     {
         const auto& c = pattern.getColumn (k);
-        EXPECT_EQ (c.isOn(), k % 2 == 0) << k;
+        EXPECT_EQ (c.isOn(), k < 32 || k % 2 == 0) << k;
         if (k >= 32)
         {
             EXPECT_EQ (c.getOctave(), 2) << k;
@@ -170,12 +171,12 @@ TEST_F (ArpPageTest, RandomiseTouchesOnlyTheFirst32StepsAndNeverTheirSwitches)
             EXPECT_EQ (c.getVelocity(), 1.0f) << k;
             continue;
         }
-        EXPECT_GE (c.getOctave(), -2);
+        EXPECT_GE (c.getOctave(), -1);
         EXPECT_LE (c.getOctave(), 1);
-        EXPECT_GE (c.getSemitone(), -12);
-        EXPECT_LE (c.getSemitone(), 11);
-        EXPECT_GT (c.getLengthSetting(), 1.0f);
-        EXPECT_LE (c.getLengthSetting(), 3.4f + 1e-5f);
+        EXPECT_TRUE (juce::Array<int> ({ -12, -5, -2, 0, 3, 5, 7, 10, 12 }).contains (c.getSemitone())) << c.getSemitone();
+        EXPECT_GE (c.getLengthSetting(), 1.0f);
+        EXPECT_LE (c.getLengthSetting(), lengthSettingFromGate (0.33f) + 1e-5f);
+        EXPECT_GE (c.getVelocity(), 70.0f / 127.0f);
         EXPECT_EQ (pattern.getLane().getValue (k), c.getVelocity());
         changed += c.getOctave() != 2 ? 1 : 0;
     }
@@ -337,10 +338,45 @@ TEST_F (ArpPageTest, ASwitchOfTheArpeggiatorReleasesItsNotes)
     const auto after = render.render ({}, probe::samples (0.5)).audio;
     EXPECT_LT (probe::rmsAt (after, 0.3, 0.5), 1e-5);
 
-    // Back on, the arpeggiator starts with no keys from before.
+    // Back on with the key still down, the arpeggiator takes it again; once it is up, nothing
+    // from before is left.
     click (arp.getActiveButton());
-    render.render ({}, 512);
+    const auto again = render.render ({}, probe::samples (0.03)).audio;
+    EXPECT_EQ (processor->arp.getNumHeld(), 1);
+    EXPECT_GT (probe::rmsAt (again, 0.005, 0.03), 0.01);
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    render.render (release, 512);
     EXPECT_EQ (processor->arp.getNumHeld(), 0);
+}
+
+// A new instance's pattern plays: a chord held with the arpeggiator off sounds as a chord;
+// switched on, the arpeggiator takes the keys over and plays them one at a time on its steps
+// (16ths at 120 bpm, half a step long) instead of falling silent.
+TEST_F (ArpPageTest, OnOverAHeldChordPlaysTheInitialPatternOverIt)
+{
+    auto& arp = openArpPage();
+    probe::plainSine (*processor, 5.0f);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_TRUE (arp.getPattern().getColumn (k).isOn()) << k;
+
+    OfflineRender render (*processor, probe::kRate, 512, 120.0);
+    const auto chord = render.render (probe::notes ({ { 60, 0.0, -1 }, { 64, 0.0, -1 }, { 67, 0.0, -1 } }),
+                                      probe::samples (0.2)).audio;
+    ASSERT_GT (probe::rmsAt (chord, 0.1, 0.2), 0.01);
+
+    click (arp.getActiveButton());
+    const auto audio = render.render ({}, probe::samples (1.0)).audio;
+    EXPECT_EQ (processor->arp.getNumHeld(), 3);
+    int sounding = 0, silentGaps = 0;
+    for (int s = 1; s < 8; ++s)
+    {
+        const double start = 0.125 * s;
+        sounding += probe::rmsAt (audio, start + 0.01, start + 0.05) > 0.01 ? 1 : 0;
+        silentGaps += probe::rmsAt (audio, start + 0.08, start + 0.12) < 1e-3 ? 1 : 0;
+    }
+    EXPECT_EQ (sounding, 7);   // every step plays
+    EXPECT_EQ (silentGaps, 7); // one note at a time, half a step long
 }
 
 //==============================================================================

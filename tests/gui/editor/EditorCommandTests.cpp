@@ -371,6 +371,42 @@ TEST_F (EditorCommandTest, SettingsShowTheProcessorsQualitiesAndApplyChanges)
     EXPECT_EQ (processor->romQuality.load(), 2);
 }
 
+TEST_F (EditorCommandTest, SettingsShowTheBendRangeAndSetItForTheHost)
+{
+    auto& e = openEditor();
+    auto setReal = [this] (int index, float v) { processor->setParameter (index, processor->getParam (index)->convertTo0to1 (v)); };
+    setReal (Param::BENDUP, 12.0f);
+    setReal (Param::BENDDOWN, 0.0f);
+    e.mainMenuChosen (Editor::kMenuSettings);
+    settle();
+    auto& panel = e.getOptionsPanel();
+    EXPECT_EQ (panel.getBendUp(), 12);
+    EXPECT_EQ (panel.getBendDown(), 0);
+    EXPECT_EQ (panel.getBendUpBox().getText(), "12 st");
+
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int begun = 0, values = 0;
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool starting) override { begun += starting ? 1 : 0; }
+    } host;
+    processor->getParam (Param::BENDDOWN)->addListener (&host);
+    panel.getBendDownBox().setSelectedItemIndex (5, juce::sendNotificationSync);
+    settle();
+    processor->getParam (Param::BENDDOWN)->removeListener (&host);
+    EXPECT_FLOAT_EQ (processor->paramValue (Param::BENDDOWN), 5.0f);
+    EXPECT_FLOAT_EQ (processor->paramValue (Param::BENDUP), 12.0f);
+    EXPECT_EQ (host.begun, 1);
+    EXPECT_EQ (host.values, 1);
+
+    // A loaded sound's range shows once the editor takes the load in.
+    setReal (Param::BENDUP, 3.0f);
+    processor->loadState = ZorvaneV2AudioProcessor::Loaded;
+    e.skipDataDirectoryCheck();
+    e.timerCallback();
+    EXPECT_EQ (panel.getBendUp(), 3);
+}
+
 TEST_F (EditorCommandTest, DataDirectoryCheckAsksOnceAndImportsInTheBackground)
 {
     auto& e = openEditor();

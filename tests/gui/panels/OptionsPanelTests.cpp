@@ -145,6 +145,9 @@ TEST_F (OptionsPanelTest, ChildrenSitWhereThePanelsTablePutsThemAndCloseHidesIt)
         { "ROM Quality", { 20, 50, 100, 20 } }, { "Low", { 120, 50, 100, 20 } },
         { "OSC Quality", { 20, 80, 100, 20 } }, { "Low", { 120, 80, 100, 20 } },
         { "Theme", { 20, 150, 200, 20 } },      { "Light", { 70, 180, 100, 20 } },
+        { "Pitch Wheel", { 260, 70, 200, 20 } }, { "Bend Up", { 260, 100, 100, 20 } },
+        { "0 st", { 360, 100, 100, 20 } },      { "Bend Down", { 260, 130, 100, 20 } },
+        { "0 st", { 360, 130, 100, 20 } },
     };
     std::vector<Place> found;
     for (auto* child : panel.getChildren())

@@ -80,7 +80,7 @@ plugin_values() {
         sed -n 's/.*:StateString> "\([^"]*\)".*/\1/p' "$state/state.ttl" > "$work/state"
     fi
     "$table" --state "$work/state" > "$out" 2> "$work/table.log" || fail "$format: no plug-in state in the session"
-    [ "$(wc -l < "$out")" -eq 212 ] || fail "$format: the state holds no 212 values"
+    [ "$(wc -l < "$out")" -eq 214 ] || fail "$format: the state holds no 214 values"
 }
 
 # Every parameter: the host's position (VST3) equals the plug-in's.
