@@ -75,7 +75,7 @@ sharded ()
     done
     for shard in 0 1; do
         wait "${pids[$shard]}" || status=1
-        quiet < "$logs/$shard"
+        quiet < "$logs/$shard" || true
     done
     rm -rf "$logs"
     return $status
