@@ -277,7 +277,8 @@ TEST_F (EditorCommandTest, LoadPresetLoudRefusesFoldersAndLoadsFilesInTheBackgro
     auto& e = openEditor();
 
     e.loadPresetLoud (root);
-    EXPECT_EQ (dialogs->messages, juce::StringArray ({ "Error loading preset: Preset does not exist or is corrupted" }));
+    ASSERT_EQ (dialogs->messages.size(), 1);
+    EXPECT_TRUE (dialogs->messages[0].contains ("\"" + root.getFileName() + "\" was not loaded: it is a folder"));
     EXPECT_FALSE (e.getProgressArea().isVisible());
 
     // A preset written by the processor, loaded back over a changed sound.
@@ -298,6 +299,62 @@ TEST_F (EditorCommandTest, LoadPresetLoudRefusesFoldersAndLoadsFilesInTheBackgro
     EXPECT_EQ (e.getPresetNameShown(), "Warm Keys");
     EXPECT_FALSE (e.getProgressArea().isVisible());
     EXPECT_EQ (processor->loadProgress.load(), 0.0);
+    EXPECT_TRUE (processor->lastLoadProblem.isEmpty());
+}
+
+// Every preset file that cannot be loaded says so, with its name and the reason, and changes
+// nothing: the name shown, the sound and the controls stay those of the sound that plays.
+TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
+{
+    auto& e = openEditor();
+    setValue (Param::FILCUT, 1234.0f);
+    const auto good = root.getChildFile ("Warm Keys.zv2");
+    const auto block = processor->putMemoryPreset();
+    good.replaceWithData (block.getData(), block.getSize());
+    e.loadPresetLoud (good);
+    finishLoad();
+    ASSERT_EQ (e.getPresetNameShown(), "Warm Keys");
+    const auto nameBefore = processor->presetName;
+
+    juce::MemoryBlock noise (4000);
+    juce::Random random (35);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    struct Case { const char* name; juce::MemoryBlock bytes; const char* reason; };
+    const Case cases[] = {
+        { "Noise.zv2", noise, "it is not a preset file" },
+        { "Half.zv2", juce::MemoryBlock (block.getData(), block.getSize() / 2), "the file is cut short" },
+        { "Empty.zv2", juce::MemoryBlock(), "the file is empty" },
+        { "Missing.zv2", juce::MemoryBlock(), "the file does not exist" },
+    };
+    setValue (Param::VCECNT, 16.0f);
+    tick();
+    for (const auto& c : cases)
+    {
+        const auto file = root.getChildFile (c.name);
+        if (juce::String (c.name) != "Missing.zv2")
+            file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        dialogs->messages.clear();
+        e.loadPresetLoud (file);
+        if (e.getProgressArea().isVisible())
+            finishLoad();
+        ASSERT_EQ (dialogs->messages.size(), 1) << c.name;
+        EXPECT_EQ (dialogs->messages[0], "Error loading preset: \"" + juce::String (c.name) + "\" was not loaded: "
+                                             + c.reason + ". The sound is unchanged.");
+        EXPECT_EQ (e.getPresetNameShown(), "Warm Keys") << c.name;
+        EXPECT_EQ (processor->presetName, nameBefore) << c.name;
+        EXPECT_NEAR (value (Param::FILCUT), 1234.0f, 0.5f) << c.name;
+        EXPECT_EQ (value (Param::VCECNT), 16.0f) << c.name;
+        EXPECT_EQ (e.findSection<quenrith::MasterSection>()->getVoiceCount().getSelectedText(), "16") << c.name;
+        EXPECT_FALSE (e.getProgressArea().isVisible()) << c.name;
+    }
+
+    // The next good load is reported as loaded again.
+    dialogs->messages.clear();
+    e.loadPresetLoud (good);
+    finishLoad();
+    EXPECT_TRUE (dialogs->messages.isEmpty());
+    EXPECT_NEAR (value (Param::FILCUT), 1234.0f, 0.5f);
 }
 
 TEST_F (EditorCommandTest, PresetFilesThroughTheHeaderButtons)
