@@ -307,6 +307,9 @@ TEST_F (EditorCommandTest, LoadPresetLoudRefusesFoldersAndLoadsFilesInTheBackgro
 TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
 {
     auto& e = openEditor();
+    // Whatever load the processor started by itself ends first.
+    ASSERT_TRUE (guitest::runUntil ([this] { return processor->loadState.load() != ZorvaneV2AudioProcessor::Loading; }));
+    tick();
     setValue (Param::FILCUT, 1234.0f);
     const auto good = root.getChildFile ("Warm Keys.zv2");
     const auto block = processor->putMemoryPreset();
@@ -314,6 +317,7 @@ TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
     e.loadPresetLoud (good);
     finishLoad();
     ASSERT_EQ (e.getPresetNameShown(), "Warm Keys");
+    settle(); // the host hears of the load's values first
     const auto nameBefore = processor->presetName;
 
     juce::MemoryBlock noise (4000);
@@ -327,13 +331,19 @@ TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
         { "Empty.zv2", juce::MemoryBlock(), "the file is empty" },
         { "Missing.zv2", juce::MemoryBlock(), "the file does not exist" },
     };
-    setValue (Param::VCECNT, 16.0f);
+    setValue (oscParam (2, kOscFmType), 5.0f);
+    processor->loadState = ZorvaneV2AudioProcessor::Loaded;
     tick();
+    auto& fmType = e.findSection<quenrith::OscillatorSection>()->getOscillator (2).fmType;
+    ASSERT_EQ (fmType.getSelectedText(), "NOISE");
+    const auto shownBefore = e.getPresetNameShown();
     for (const auto& c : cases)
     {
         const auto file = root.getChildFile (c.name);
-        if (juce::String (c.name) != "Missing.zv2")
+        if (c.bytes.getSize() > 0)
             file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        else if (juce::String (c.name) == "Empty.zv2")
+            file.create(); // writing no data would delete the file
         dialogs->messages.clear();
         e.loadPresetLoud (file);
         if (e.getProgressArea().isVisible())
@@ -341,11 +351,11 @@ TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
         ASSERT_EQ (dialogs->messages.size(), 1) << c.name;
         EXPECT_EQ (dialogs->messages[0], "Error loading preset: \"" + juce::String (c.name) + "\" was not loaded: "
                                              + c.reason + ". The sound is unchanged.");
-        EXPECT_EQ (e.getPresetNameShown(), "Warm Keys") << c.name;
+        EXPECT_EQ (e.getPresetNameShown(), shownBefore) << c.name;
         EXPECT_EQ (processor->presetName, nameBefore) << c.name;
         EXPECT_NEAR (value (Param::FILCUT), 1234.0f, 0.5f) << c.name;
-        EXPECT_EQ (value (Param::VCECNT), 16.0f) << c.name;
-        EXPECT_EQ (e.findSection<quenrith::MasterSection>()->getVoiceCount().getSelectedText(), "16") << c.name;
+        EXPECT_EQ (value (oscParam (2, kOscFmType)), 5.0f) << c.name;
+        EXPECT_EQ (fmType.getSelectedText(), "NOISE") << c.name;
         EXPECT_FALSE (e.getProgressArea().isVisible()) << c.name;
     }
 
