@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PitchTable.h"
+#include "processor/WaveTable.h"
 #include "tools/quality/Spectrum.h"
 #include "tools/quality/ToneRender.h"
 
@@ -58,6 +59,33 @@ TEST (Aliasing, EveryQualitySetting)
     // "Low" once read without interpolation: spurs near -55 dB on the highest notes.
     expectClean ({ { "saw", 0, 44100.0, 72 }, { "saw", 0, 44100.0, 105 }, { "square", 0, 48000.0, 103 },
                    { "saw", 2, 44100.0, 96 }, { "square", 2, 96000.0, 108 }, { "triangle", 0, 44100.0, 90 } });
+}
+
+TEST (Aliasing, CustomWavesDrawnAndFactory)
+{
+    // A drawn staircase and two factory waves full of high harmonics ("Bright Stack" keeps 90 at
+    // 1/sqrt(n), "Sync Sweep" has a hard edge), each as oscillator 1's custom wave.
+    std::vector<std::pair<juce::String, juce::Array<double>>> waves { { "drawn", quality::drawnWave() } };
+    for (const char* path : { "waves/Additive/Bright Stack.zvw", "waves/Shaped/Sync Sweep.zvw" })
+    {
+        juce::FileInputStream in (juce::File (QUENRITH_FACTORY_DATA_DIR).getChildFile (path));
+        ASSERT_TRUE (in.openedOk()) << path;
+        waves.emplace_back (path, quenrith::readZvwWave (in));
+        ASSERT_GT (waves.back().second.size(), 0) << path;
+    }
+
+    struct Case { double rate; int note; int quality; };
+    for (const auto& [name, wave] : waves)
+        for (auto c : { Case { 44100.0, 60, 1 }, Case { 44100.0, 84, 1 }, Case { 44100.0, 96, 0 }, Case { 48000.0, 103, 2 },
+                        Case { 96000.0, 108, 1 } })
+        {
+            const auto x = quality::renderHeldNote ([&] (ZorvaneV2AudioProcessor& p) { quality::oneWavetable (p, wave, c.quality); },
+                                                    c.rate, c.note, kWindow);
+            const auto f = quality::measureTone (x.data(), kWindow, c.rate, PitchTable::freq (c.note));
+            std::printf ("%-32s quality %d %6.0f Hz note %3d: %7.1f dB away from the harmonics\n", name.toRawUTF8(), c.quality,
+                         c.rate, c.note, f.nonHarmonicDb);
+            EXPECT_LE (f.nonHarmonicDb, kLimitDb) << name << " at " << c.rate << " Hz, note " << c.note;
+        }
 }
 
 TEST (Aliasing, MeasureFindsAToneBetweenTheHarmonics)

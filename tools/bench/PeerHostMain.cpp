@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -57,6 +58,20 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
     return any;
 }
 
+// Sets every parameter whose name is `name` (case-insensitive) to what the plug-in reads from
+// `text` (a value in the parameter's own units, or one of its choices' names).
+bool setParameterText (juce::AudioPluginInstance& plugin, const juce::String& name, const juce::String& text)
+{
+    bool any = false;
+    for (auto* p : plugin.getParameters())
+        if (p->getName (256).equalsIgnoreCase (name))
+        {
+            p->setValueNotifyingHost (p->getValueForText (text));
+            any = true;
+        }
+    return any;
+}
+
 // The plug-in's saved state (LV2 state as Turtle), with the string property `key` set to `value`.
 bool setStateString (juce::AudioPluginInstance& plugin, const juce::String& key, const juce::String& value)
 {
@@ -86,10 +101,10 @@ bool setStateString (juce::AudioPluginInstance& plugin, const juce::String& key,
     plugin.setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
     return true;
 }
-// Plays `events` (tools/quality/Events.h) for `seconds` and writes the first two output channels to a 32-bit float WAV file:
-// what the quality figures of quenrith-quality are measured from.
+// Plays `events` (tools/quality/Events.h) for `seconds` and writes the first two output channels
+// to a 32-bit float WAV file: what the quality figures of quenrith-quality are measured from.
 int play (juce::AudioPluginInstance& plugin, const juce::String& events, double rate, int block, double seconds,
-          const juce::String& wavPath)
+          const juce::String& wavPath, const std::function<void()>& applySettings)
 {
     if (wavPath.isEmpty())
         return fail ("--play needs --wav FILE");
@@ -101,6 +116,8 @@ int play (juce::AudioPluginInstance& plugin, const juce::String& events, double 
 
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (rate, block);
+    // Some plug-ins load their first program when prepared: the settings go in after that.
+    applySettings();
     juce::AudioBuffer<float> buffer (juce::jmax (2, plugin.getTotalNumOutputChannels(), plugin.getTotalNumInputChannels()), block);
     juce::AudioBuffer<float> out (2, total);
     const int outputs = juce::jmax (1, juce::jmin (2, plugin.getTotalNumOutputChannels()));
@@ -134,7 +151,7 @@ int play (juce::AudioPluginInstance& plugin, const juce::String& events, double 
 int main (int argc, char** argv)
 {
     juce::String uri, stateKey, stateValue, playEvents, wavPath;
-    juce::StringPairArray parameters;
+    juce::StringPairArray parameters, texts;
     int notes = 32, block = 512;
     double seconds = 10.0, rate = 44100.0;
     bool dumpState = false;
@@ -153,14 +170,19 @@ int main (int argc, char** argv)
             const juce::String kv (argv[++i]);
             parameters.set (kv.upToFirstOccurrenceOf ("=", false, false), kv.fromFirstOccurrenceOf ("=", false, false));
         }
+        else if (a == "--value" && hasValue)
+        {
+            const juce::String kv (argv[++i]);
+            texts.set (kv.upToFirstOccurrenceOf ("=", false, false), kv.fromFirstOccurrenceOf ("=", false, false));
+        }
         else if (a == "--dump-state") dumpState = true;
         else if (a == "--play" && hasValue) playEvents = argv[++i];
         else if (a == "--wav" && hasValue) wavPath = argv[++i];
         else
         {
             std::fprintf (stderr, "usage: quenrith-bench-peers --uri URI [--notes N] [--seconds S] [--block N] [--rate HZ]\n"
-                                  "                            [--state KEY STRING] [--set NAME=VALUE]... [--dump-state]\n"
-                                  "                            [--play EVENTS --wav FILE]\n");
+                                  "                            [--state KEY STRING] [--set NAME=VALUE]... [--value NAME=TEXT]...\n"
+                                  "                            [--dump-state] [--play EVENTS --wav FILE]\n");
             return 2;
         }
     }
@@ -179,6 +201,9 @@ int main (int argc, char** argv)
     for (const auto& name : parameters.getAllKeys())
         if (! setParameter (*plugin, name, parameters[name].getFloatValue()))
             return fail ("no parameter named " + name);
+    for (const auto& name : texts.getAllKeys())
+        if (! setParameterText (*plugin, name, texts[name]))
+            return fail ("no parameter named " + name);
 
     if (dumpState)
     {
@@ -191,7 +216,13 @@ int main (int argc, char** argv)
     }
 
     if (playEvents.isNotEmpty())
-        return play (*plugin, playEvents, rate, block, seconds, wavPath);
+        return play (*plugin, playEvents, rate, block, seconds, wavPath, [&]
+                     {
+                         for (const auto& name : parameters.getAllKeys())
+                             setParameter (*plugin, name, parameters[name].getFloatValue());
+                         for (const auto& name : texts.getAllKeys())
+                             setParameterText (*plugin, name, texts[name]);
+                     });
 
     plugin->setNonRealtime (false);
     plugin->prepareToPlay (rate, block);

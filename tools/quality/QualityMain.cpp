@@ -3,6 +3,7 @@
 // retrigger, the cutoff's error and the pitch wheel's bend. With --peers the same events are
 // played by other synthesizers' LV2 plug-ins through quenrith-bench-peers and measured the same way.
 #include "engine/PitchTable.h"
+#include "processor/WaveTable.h"
 #include "tools/bench/OwnFolders.h"
 #include "tools/quality/Events.h"
 #include "tools/quality/Spectrum.h"
@@ -61,7 +62,7 @@ std::optional<std::vector<float>> renderPeer (const Synth& peer, const juce::Str
     juce::StringArray args { host.getFullPathName(), "--uri", peer.uri, "--rate", juce::String (rate), "--seconds",
                              juce::String (seconds), "--play", events, "--wav", wav.getFullPathName() };
     for (const auto& s : sets)
-        args.addArray ({ "--set", s });
+        args.addArray ({ "--value", s });
 
     juce::ChildProcess child;
     if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -111,8 +112,39 @@ juce::String noteOn (double at, int note) { return juce::String (at) + ":on:" + 
 
 //==============================================================================
 // Energy away from the harmonics of one held note; nullopt where the synth cannot make the shape.
+// The custom waves measured besides the basic shapes: a drawn one, and factory waves when the
+// build's data directory is found beside the tools.
+std::map<juce::String, juce::Array<double>> customWaves()
+{
+    std::map<juce::String, juce::Array<double>> waves { { "drawn wave", quality::drawnWave() } };
+    const auto data = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getSiblingFile ("data");
+    for (const char* path : { "waves/Additive/Bright Stack.zvw", "waves/Shaped/Sync Sweep.zvw" })
+    {
+        juce::FileInputStream in (data.getChildFile (path));
+        if (in.openedOk())
+            waves["\"" + juce::File (path).getFileNameWithoutExtension() + "\""] = readZvwWave (in);
+    }
+    return waves;
+}
+
 std::optional<quality::ToneFigures> aliasing (const Synth& synth, const juce::String& shape, double rate, int note, juce::String& error)
 {
+    static const auto waves = customWaves();
+    if (const auto it = waves.find (shape); it != waves.end())
+    {
+        if (synth.uri.isNotEmpty())
+        {
+            error = "no such sound";
+            return std::nullopt;
+        }
+        const int n = windowFor (rate);
+        const auto x = renderQuenrith ([&] (ZorvaneV2AudioProcessor& p) { quality::oneWavetable (p, it->second); }, rate,
+                                       noteOn (0.0, note), 0.2 + n / rate + 0.01, error);
+        if (! x)
+            return std::nullopt;
+        return quality::measureTone (x->data() + (int) (0.2 * rate), n, rate, PitchTable::freq (note));
+    }
+
     const int n = windowFor (rate);
     const double settle = 0.2;
     const auto x = renderSound (synth, shape, [&] (ZorvaneV2AudioProcessor& p) { quality::oneOscillator (p, shape); }, rate,
@@ -149,7 +181,9 @@ std::optional<double> click (const Synth& synth, const juce::String& sound, cons
 // The frequency a self-oscillating filter settles at, set to `cutoff` Hz, in cents from it.
 std::optional<double> cutoffError (const Synth& synth, int filterType, double cutoff, double rate, juce::String& error)
 {
-    const int n = windowFor (rate) * 2;
+    // About 3 s, so that a tone of 100 Hz spans many bins: the noise's random start scatters the
+    // interpolated peak less.
+    const int n = windowFor (rate) * 8;
     const double settle = 0.5;
     const auto x = renderSound (
         synth, "cutoff",
@@ -222,7 +256,51 @@ void printTable (const std::vector<Synth>& synths, const std::vector<Row>& rows)
 // the shape, the filter fully open, no effects, the same note and velocity.
 std::vector<Synth> peerSynths()
 {
-    return {};
+    // Settings every sound of a peer starts from, then the oscillator shape per sound. Values are
+    // read by the plug-in from their text (--value), in its own units and choice names.
+    const auto with = [] (juce::StringArray common, std::initializer_list<const char*> extra)
+    {
+        for (auto* e : extra)
+            common.add (e);
+        return common;
+    };
+
+    // synthv1: its first layer only (the second's volume at 0), oscillator 1's first wave with its
+    // band limiting on, filter, LFOs, effects and the output limiter off.
+    // Its second wave is made the same as the first and not detuned, so that whatever of it the
+    // balance leaves stays harmonic.
+    const juce::StringArray synthv1Common { "DCO1 Balance=-1", "DCO1 Detune=0",    "DCO1 Wave Bandlimit 1=1", "DCO1 Wave Bandlimit 2=1",
+                                            "DCF1 Enabled=0",  "LFO1 Enabled=0",   "LFO2 Enabled=0",          "DCA2 Volume=0",
+                                            "OUT2 Volume=0",   "Dynamic Limiter=0", "DCA1 Attack=0",          "DCA1 Sustain=1" };
+    Synth synthv1 { "synthv1", "http://synthv1.sourceforge.net/lv2", {} };
+    synthv1.sounds["saw"] = with (synthv1Common, { "DCO1 Wave Shape 1=Saw", "DCO1 Wave Shape 2=Saw" });
+    synthv1.sounds["square"] = with (synthv1Common, { "DCO1 Wave Shape 1=Pulse", "DCO1 Wave Width 1=1", "DCO1 Wave Shape 2=Pulse",
+                                                      "DCO1 Width 2=1" });
+    synthv1.sounds["sine"] = with (synthv1Common, { "DCO1 Wave Shape 1=Sine", "DCO1 Wave Shape 2=Sine", "DCA1 Attack=0.005",
+                                                    "DCA1 Release=0.3" });
+    synthv1.sounds["steal"] = with (synthv1.sounds["sine"], { "DEF1 Mono=Mono" });
+    synthv1.sounds["mono"] = synthv1.sounds["steal"];
+
+    // Calf Monosynth: oscillator 2 made the same as oscillator 1 (no transposition or detune), the
+    // filter open with no envelope or velocity on it, no vibrato. It is monophonic: a steal is its
+    // retrigger.
+    const juce::StringArray calfCommon { "O1<>2 Mix=0",   "O1<>2 Detune=0",   "Osc2 Transpose=0", "Osc2 Unison=0", "Cutoff=16000",
+                                         "Resonance=0.7", "Env->Cutoff=0",    "Vel->Filter=0",    "LFO1->Pitch=0", "LFO1->Filter=0",
+                                         "Legato Mode=Retrig" };
+    Synth calf { "Calf Monosynth", "http://calf.sourceforge.net/plugins/Monosynth", {} };
+    calf.sounds["saw"] = with (calfCommon, { "Osc1 Wave=Sawtooth", "Osc2 Wave=Sawtooth" });
+    calf.sounds["square"] = with (calfCommon, { "Osc1 Wave=Square", "Osc2 Wave=Square" });
+    calf.sounds["sine"] = with (calfCommon, { "Osc1 Wave=Sine", "Osc2 Wave=Sine" });
+    calf.sounds["steal"] = calf.sounds["sine"];
+    calf.sounds["mono"] = calf.sounds["sine"];
+
+    // mda JX10: oscillator 1 alone (its only shape is a saw), filter open without envelope,
+    // resonance, LFO or velocity, no vibrato, glide off (polyphonic), no noise.
+    Synth jx10 { "mda JX10", "http://drobilla.net/plugins/mda/JX10", {} };
+    jx10.sounds["saw"] = { "OSC Mix=0", "VCF Freq=1", "VCF Reso=0", "VCF Env=0.5", "VCF LFO=0", "VCF Vel=0.5", "Vibrato=0.5",
+                           "Glide=0", "Noise=0" };
+    jx10.sounds["sine"] = jx10.sounds["saw"]; // the wheel's pitch is read from its fundamental
+    return { synthv1, calf, jx10 };
 }
 } // namespace
 
@@ -269,7 +347,10 @@ int main (int argc, char** argv)
 
     // Aliasing: the worst note of each shape at each rate, and where it was.
     std::printf ("Energy away from the harmonics (dB of the total), per note:\n\n");
-    for (const juce::String shape : { "saw", "square", "triangle" })
+    juce::StringArray shapes { "saw", "square", "triangle" };
+    for (const auto& [name, wave] : customWaves())
+        shapes.add (name);
+    for (const auto& shape : shapes)
         for (double rate : rates)
         {
             Row row { "Non-harmonic energy, " + shape + ", " + number (rate / 1000.0, 1) + " kHz, worst of MIDI "

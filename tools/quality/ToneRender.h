@@ -29,6 +29,31 @@ inline void oneOscillator (ZorvaneV2AudioProcessor& p, const juce::String& wave,
     p.applyQuality();
 }
 
+// Oscillator 1 alone playing `wave` (any number of points) as its custom wavetable, otherwise
+// as oneOscillator.
+inline void oneWavetable (ZorvaneV2AudioProcessor& p, const juce::Array<double>& wave, int waveQuality = 1)
+{
+    juce::Array<float> points;
+    for (double v : wave)
+        points.add ((float) v);
+    p.setWaveSamples (ZorvaneV2AudioProcessor::kFirstWaveSlot, points);
+    oneOscillator (p, "custom wavetable", waveQuality);
+}
+
+// A cycle as someone might draw it: eight flat steps at uneven levels with a ramp across the
+// middle, full of sharp corners.
+inline juce::Array<double> drawnWave()
+{
+    const double steps[8] = { 0.9, 0.3, -0.2, 0.6, -0.8, -0.1, -0.6, 0.2 };
+    juce::Array<double> wave;
+    for (int i = 0; i < ZorvaneV2AudioProcessor::kWaveSlotLength; ++i)
+    {
+        const double t = (double) i / ZorvaneV2AudioProcessor::kWaveSlotLength;
+        wave.add (t > 0.4 && t < 0.6 ? (t - 0.5) * 8.0 : steps[(int) (t * 8.0)]);
+    }
+    return wave;
+}
+
 // The last `n` samples of the left channel of `note` held (velocity 127) for `settle` seconds
 // plus those n samples, at `rate`, after `setup` configured a fresh processor.
 inline std::vector<float> renderHeldNote (const std::function<void (ZorvaneV2AudioProcessor&)>& setup, double rate,
