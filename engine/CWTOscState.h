@@ -31,6 +31,8 @@ struct CWTOscState
     double fmCarrierFreq = -1.0;
     double fmCarrierNote = 0.0;
     double fmModNote = -1.0e9; // modulator note that gave fmIncrement (modes 1..3)
+    double fmBandIncrement = -1.0; // modulator increment that chose fmBand
+    int fmBand = 60;               // band-limited table of a triangle, saw or square modulator
 
     std::array<std::array<double, 2>, kMaxUnison> unisonSamplePos {};
     int unisonCount = 0;

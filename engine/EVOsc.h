@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CWTOscState.h"
+#include "engine/Harmonics.h"
 #include "engine/PitchTable.h"
 #include "engine/UnisonStack.h"
 
@@ -103,6 +104,21 @@ public:
         return state.tableNote;
     }
     const Tables& boundTables() const noexcept { return *tables; }
+
+    // The table an FM modulator of shape `wave` reads: for a triangle, saw or square the
+    // band-limited one of its increment (cached in the state), so that its harmonics do not fold
+    // back into the carrier's phase; the plain table otherwise.
+    const double* modulatorTable (CWTOscState& state, int wave) const noexcept
+    {
+        if (wave < kTriangle || wave > kSquare)
+            return tables->plain[(size_t) juce::jlimit (0, kNumPlain - 1, wave)].data();
+        if (state.fmIncrement != state.fmBandIncrement)
+        {
+            state.fmBandIncrement = state.fmIncrement;
+            state.fmBand = Harmonics::bandOf (state.fmIncrement);
+        }
+        return tables->band (wave, state.fmBand);
+    }
 
 private:
 

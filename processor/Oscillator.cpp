@@ -72,8 +72,15 @@ inline void Oscillator::updateFmIncrementWith (CWTOscState& state, int mode, con
 double Oscillator::fmOffset (CWTOscState& state) noexcept
 {
     updateFmIncrement (state);
-    const double m = fm.osc.process (state, true, true);
-    return offsetFrom (m);
+    const int wave = fm.osc.waveIndex.load (std::memory_order_relaxed);
+    if (wave < EVOsc::kTriangle || wave > EVOsc::kSquare)
+        return offsetFrom (fm.osc.process (state, true, true));
+
+    // The shapes with harmonics read their band-limited table, linearly, as the plain ones are.
+    TableRead::wrapPhase (state.fmPhase);
+    const double m = TableRead::linear<true> (fm.osc.modulatorTable (state, wave), state.fmPhase * EVOsc::kLength) * fm.osc.amplitude;
+    state.fmPhase += state.fmIncrement;
+    return offsetFrom (TableRead::clampUnit (m));
 }
 
 void Oscillator::process (CWTOscState& state, double& left, double& right, bool allowLinear) noexcept
@@ -168,7 +175,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     // The main voice as process() reads it, the modulator as fmOffset() does, with the shape, the
     // interpolation and the modulator's wave taken once for the run.
     const auto& tables = basic.boundTables();
-    const double* modulatorTable = tables.plain[(size_t) modulatorWave].data();
+    const double* modulatorTable = basic.modulatorTable (state, modulatorWave);
     const double modulatorAmplitude = fm.osc.amplitude;
     const bool sine = wave == EVOsc::kSine;
     const double* sineTable = tables.plain[0].data();
@@ -205,6 +212,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
                     state.increment = increment;
                     fmRate = run.fmRate[j];
                     updateFmIncrementWith (state, mode, pitchTable);
+                    modulatorTable = basic.modulatorTable (state, modulatorWave);
                     fmIncrementFor = increment;
                     fmRateFor = fmRate;
                 }

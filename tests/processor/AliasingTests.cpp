@@ -88,6 +88,29 @@ TEST (Aliasing, CustomWavesDrawnAndFactory)
         }
 }
 
+TEST (Aliasing, FmModulatorsWithHarmonics)
+{
+    // A sine carrier modulated an octave up by a saw or square: the modulator's own harmonics
+    // must not fold back into the carrier's phase.
+    for (int modulator : { 2, 3 })
+        for (auto [rate, note] : { std::pair { 44100.0, 72 }, std::pair { 44100.0, 90 }, std::pair { 96000.0, 96 } })
+        {
+            const auto x = quality::renderHeldNote (
+                [&] (ZorvaneV2AudioProcessor& p)
+                {
+                    quality::oneOscillator (p, "sine");
+                    quality::setReal (p, oscParam (0, kOscFm), 0.3f);
+                    quality::setReal (p, oscParam (0, kOscFmMode), 1.0f);
+                    quality::setReal (p, oscParam (0, kOscFmRate), 0.2f); // an octave
+                    quality::setReal (p, oscParam (0, kOscFmType), (float) modulator);
+                },
+                rate, note, kWindow);
+            const auto f = quality::measureTone (x.data(), kWindow, rate, PitchTable::freq (note));
+            std::printf ("FM modulator %d %6.0f Hz note %3d: %7.1f dB away from the harmonics\n", modulator, rate, note, f.nonHarmonicDb);
+            EXPECT_LE (f.nonHarmonicDb, kLimitDb) << "modulator " << modulator << " at " << rate << " Hz, note " << note;
+        }
+}
+
 TEST (Aliasing, MeasureFindsAToneBetweenTheHarmonics)
 {
     // Three harmonics of 1 kHz and one tone between them 50 dB below their total, at an
