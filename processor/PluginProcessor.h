@@ -215,6 +215,9 @@ public:
     enum LoadState : int { Loading = 0, Idle = 1, Loaded = 2 };
     std::atomic<int> loadState { Loaded };
     std::atomic<double> loadProgress { 0.0 };
+    // Why the last load applied nothing ("it is not a preset file"); empty when it applied the
+    // sound. Written by the loading thread before loadState becomes Loaded, read after that.
+    juce::String lastLoadProblem;
 
     juce::CriticalSection& getPresetLock() noexcept { return presetLock; }
 

@@ -54,6 +54,8 @@ constexpr int kNumPageSelections = 9;
 constexpr int kNameLimit = 64;        // characters of a parameter name written
 constexpr int kSpecialNameLimit = 32; // characters compared for VCECNT / KEYMDE
 constexpr int kEventBytes = 5 * 4;
+// The least a parameter record takes: name length, an empty name's NUL, index and value.
+constexpr juce::int64 kMinRecordBytes = 4 + 1 + 4 + 4;
 constexpr size_t kMaxInitialPresetBytes = 64u * 1024u * 1024u;
 
 // Built-in source names (compared ignoring case) and their basic-shape index.
@@ -238,6 +240,8 @@ struct ZorvaneV2AudioProcessor::PreparedSource
 struct ZorvaneV2AudioProcessor::PresetContents
 {
     bool valid = false;
+    bool cutShort = false;  // the block ends before its fixed part does
+    juce::String problem;   // why it is not valid
     std::array<juce::String, 4> waveNames;
     std::array<juce::Array<float>, kNumWaveSlots> waves;
     ChainOrder::Ids order {};
@@ -335,7 +339,10 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
 {
     juce::MemoryInputStream in (block, false);
     if (! readNulTerminatedText (in).equalsIgnoreCase (kMagic))
+    {
+        c.problem = "it is not a preset file";
         return;
+    }
     c.valid = true;
 
     for (auto& name : c.waveNames)
@@ -347,6 +354,7 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     for (auto& wave : c.waves)
     {
         const auto got = (size_t) juce::jmax (0, in.read (slotBytes.data(), (int) slotBytes.size()));
+        c.cutShort = c.cutShort || got < slotBytes.size();
         wave.ensureStorageAllocated (kWaveSlotLength);
         for (size_t i = 0; i < (size_t) kWaveSlotLength; ++i)
         {
@@ -400,7 +408,10 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     // The fixed section: always this many records, whatever was stored.
     c.parameters.reserve ((size_t) kNumParameters);
     for (int i = 0; i < kNumFixedRecords; ++i)
+    {
+        c.cutShort = c.cutShort || in.getNumBytesRemaining() < kMinRecordBytes;
         readRecord();
+    }
 
     if (hasBytes (in))
         c.name = readNulTerminatedText (in);
@@ -436,7 +447,6 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     // (length, an empty name's terminator, index, value).
     if (hasBytes (in))
     {
-        constexpr juce::int64 kMinRecordBytes = 13;
         const int stored = in.readInt();
         const auto recordsFit = in.getNumBytesRemaining() / kMinRecordBytes;
         const int records = (int) juce::jlimit ((juce::int64) 0, recordsFit, (juce::int64) stored);
@@ -570,6 +580,13 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, boo
     // and rendering go on meanwhile.
     PresetContents contents;
     readPresetBlock (block, contents);
+    // A preset file cut short is refused whole; a host's state loads what it holds, as it always
+    // has.
+    if (contents.valid && contents.cutShort && ! fromHostState)
+    {
+        contents.valid = false;
+        contents.problem = "the file is cut short";
+    }
     if (contents.valid)
     {
         loadProgress = loadProgress.load() + 0.3;
@@ -597,6 +614,7 @@ void ZorvaneV2AudioProcessor::memPresetLoad (const juce::MemoryBlock& block, boo
     announceLoadedValues (before, fromHostState);
 
     std::fprintf (stderr, "THREAD DEAD\n");
+    lastLoadProblem = contents.valid ? juce::String() : contents.problem;
     if (editorOpen.load())
     {
         loadState = Loaded;

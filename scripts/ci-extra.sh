@@ -18,7 +18,10 @@ configure ()
 {
     local dir=$1 sanitize=$2
     shift 2
+    # -O1 with line tables: a third less compiling than -O2 -g, and the reports still name file
+    # and line.
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENRITH_PLUGIN_FORMATS=ON \
+          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
           -DQUENRITH_BUILD_TOOLS=ON -DQUENRITH_SANITIZE="$sanitize" -DQUENRITH_WERROR=OFF >/dev/null
     # Building the LV2 bundle runs the framework's manifest helper under the sanitizer; what it
     # leaves allocated at its exit is the framework's, not the plug-in's.
@@ -59,15 +62,33 @@ trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 
 quiet () { grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"; }
 
+# sharded PROGRAM ARGS...: the gtest program in two halves at once (gtest's own sharding), one a
+# core, each with an application folder of its own; each half's output is printed whole when it
+# ends, and either half failing fails the run.
+sharded ()
+{
+    local logs status=0 pids=()
+    logs=$(mktemp -d)
+    for shard in 0 1; do
+        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard QUENRITH_APP_DIR="$QUENRITH_APP_DIR-$shard" "$@" > "$logs/$shard" 2>&1 &
+        pids+=($!)
+    done
+    for shard in 0 1; do
+        wait "${pids[$shard]}" || status=1
+        quiet < "$logs/$shard" || true
+    done
+    rm -rf "$logs"
+    return $status
+}
+
 # The sanitizers bring their own malloc, so the counter's own self-test (which expects JUCE's
 # malloc-based containers to be counted) cannot pass there; the allocation tests still count
 # operator new.
 asan_suite ()
 {
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" build-asan/tests/quenrith_tests --gtest_brief=1 \
-        --gtest_filter='-AllocationCounter.CountsOnlyInsideItsScopeOnThisThread' 2>&1 | quiet
-    test "${PIPESTATUS[0]}" -eq 0
+        QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" sharded build-asan/tests/quenrith_tests --gtest_brief=1 \
+        --gtest_filter='-AllocationCounter.CountsOnlyInsideItsScopeOnThisThread'
 }
 asan_stress ()
 {
@@ -90,9 +111,8 @@ THREADED+=':AppFolderFilesTest.*:ArpMidiPlayer.ClipReplacedWhileBlocksRun:Stereo
 THREADED+=':DataListTest.RebuildWhileAnotherThreadSearches:LockWaitCounter.*'
 tsan_tests ()
 {
-    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" build-tsan/tests/quenrith_threaded_tests --gtest_brief=1 \
-        --gtest_filter="$THREADED" 2>&1 | quiet
-    test "${PIPESTATUS[0]}" -eq 0
+    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" sharded build-tsan/tests/quenrith_threaded_tests --gtest_brief=1 \
+        --gtest_filter="$THREADED"
 }
 # The check host is not instrumented: its own framework's threads end by polling with sleeps,
 # which ThreadSanitizer cannot see as synchronisation, so only the plug-in's accesses count.

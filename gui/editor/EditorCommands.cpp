@@ -134,10 +134,20 @@ void ZorvaneV2AudioProcessorEditor::loadPresetLoud (const juce::File& file, cons
     progressArea.toFront (false);
 
     juce::MemoryBlock block;
-    if (! file.existsAsFile() || file.getSize() > kMaxPresetBytes || ! file.loadFileAsData (block)
-        || block.getSize() == 0)
+    juce::String problem;
+    if (file.isDirectory())
+        problem = "it is a folder, not a preset file";
+    else if (! file.existsAsFile())
+        problem = "the file does not exist";
+    else if (file.getSize() > kMaxPresetBytes)
+        problem = "the file is far larger than any preset";
+    else if (! file.loadFileAsData (block))
+        problem = "the file could not be read";
+    else if (block.getSize() == 0)
+        problem = "the file is empty";
+    if (problem.isNotEmpty())
     {
-        dialogs->showMessage ("Error loading preset", "Preset does not exist or is corrupted");
+        showPresetLoadError (file.getFileName(), problem);
         progressArea.setVisible (false);
         return;
     }
@@ -147,12 +157,19 @@ void ZorvaneV2AudioProcessorEditor::loadPresetLoud (const juce::File& file, cons
 
     presetLoadPending = true;
     pendingShownName = shownName.isNotEmpty() ? shownName : file.getFileNameWithoutExtension();
+    pendingFileName = file.getFileName();
     pendingProcessorName.clear();
 
     // The load runs on the editor's pool, which the editor waits for when it closes: it never
     // outlives the editor, nor so the processor.
     auto& synth = zorProcessor;
     runInBackground ([&synth, block = std::move (block)] { synth.memPresetLoad (block); });
+}
+
+void ZorvaneV2AudioProcessorEditor::showPresetLoadError (const juce::String& fileName, const juce::String& reason)
+{
+    dialogs->showMessage ("Error loading preset",
+                          "\"" + fileName + "\" was not loaded: " + reason + ". The sound is unchanged.");
 }
 
 void ZorvaneV2AudioProcessorEditor::choosePresetToLoad()

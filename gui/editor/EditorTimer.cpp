@@ -44,7 +44,15 @@ void ZorvaneV2AudioProcessorEditor::refreshFromProcessor()
 void ZorvaneV2AudioProcessorEditor::refreshAfterLoad()
 {
     // The load has been applied: the processor's preset name can be written again.
-    if (presetLoadPending)
+    if (presetLoadPending && zorProcessor.lastLoadProblem.isNotEmpty())
+    {
+        // Nothing was applied: the name and the controls stay those of the sound that plays.
+        presetLoadPending = false;
+        showPresetLoadError (pendingFileName, zorProcessor.lastLoadProblem);
+        pendingShownName.clear();
+        pendingProcessorName.clear();
+    }
+    else if (presetLoadPending)
     {
         presetLoadPending = false;
         if (pendingProcessorName.isNotEmpty())

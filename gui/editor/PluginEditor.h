@@ -265,8 +265,10 @@ private:
     bool dataCheckDone = false;
     // What the preset button shows and the processor's preset name becomes once the load the
     // editor started has been applied.
-    juce::String pendingShownName, pendingProcessorName;
+    juce::String pendingShownName, pendingProcessorName, pendingFileName;
     bool presetLoadPending = false;
+    // Tells that a preset file was not loaded, by name and reason; the sound stays as it was.
+    void showPresetLoadError (const juce::String& fileName, const juce::String& reason);
 
     // Construction steps (PluginEditor.cpp).
     void createLooks();

@@ -18,8 +18,8 @@
 // under way. It fails on a crash and on a thread of the plug-in's still running after its
 // instance was freed. Every fourth cycle a state saved with nothing else under way is restored
 // into the next instance, which should then save the same state; how many did not is printed
-// (through LV2 the host's own control-port values may override a restored state, and the plain
-// round trip is PluginHost.Vst3AndLv2Parameters' to check). It
+// (the host's parameter changes still queued are delivered before the restore; the plain round
+// trip is PluginHost.Vst3AndLv2Parameters' to check). It
 // prints the longest time a thread was blocked in a block, a state call and a free; those figures
 // depend on how busy the machine is, so only with QUENRITH_STRESS_MAX_WAIT_MS set (CI's dedicated
 // stress steps) does a wait over that many milliseconds fail the run.
@@ -412,9 +412,13 @@ int threadsAfterSettling (int baseline)
 // and messages delivered).
 bool restoresWhole (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
 {
-    instance.setStateInformation (state.getData(), (int) state.getSize());
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), kBlock);
     juce::MidiBuffer none;
+    // Parameter changes this host made earlier reach the plug-in with the next block (the VST3
+    // parameter queue, LV2's control ports); delivered after the restore, they would override it.
+    instance.processBlock (buffer, none);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    instance.setStateInformation (state.getData(), (int) state.getSize());
     juce::MemoryBlock again;
     for (int attempt = 0; attempt < 50; ++attempt)
     {

@@ -289,7 +289,8 @@ TEST_F (BrowserEditorTest, APresetChosenInTheBrowserSoundsLikeADirectLoad)
 
     // A folder is no preset.
     editor->loadPresetLoud (factoryFile ("presets/Bass"));
-    EXPECT_TRUE (dialogs->messages.contains ("Error loading preset: Preset does not exist or is corrupted"));
+    EXPECT_TRUE (dialogs->messages.contains (
+        "Error loading preset: \"Bass\" was not loaded: it is a folder, not a preset file. The sound is unchanged."));
     EXPECT_FALSE (editor->getProgressArea().isVisible());
 }
 

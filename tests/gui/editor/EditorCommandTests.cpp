@@ -277,7 +277,8 @@ TEST_F (EditorCommandTest, LoadPresetLoudRefusesFoldersAndLoadsFilesInTheBackgro
     auto& e = openEditor();
 
     e.loadPresetLoud (root);
-    EXPECT_EQ (dialogs->messages, juce::StringArray ({ "Error loading preset: Preset does not exist or is corrupted" }));
+    ASSERT_EQ (dialogs->messages.size(), 1);
+    EXPECT_TRUE (dialogs->messages[0].contains ("\"" + root.getFileName() + "\" was not loaded: it is a folder"));
     EXPECT_FALSE (e.getProgressArea().isVisible());
 
     // A preset written by the processor, loaded back over a changed sound.
@@ -298,6 +299,72 @@ TEST_F (EditorCommandTest, LoadPresetLoudRefusesFoldersAndLoadsFilesInTheBackgro
     EXPECT_EQ (e.getPresetNameShown(), "Warm Keys");
     EXPECT_FALSE (e.getProgressArea().isVisible());
     EXPECT_EQ (processor->loadProgress.load(), 0.0);
+    EXPECT_TRUE (processor->lastLoadProblem.isEmpty());
+}
+
+// Every preset file that cannot be loaded says so, with its name and the reason, and changes
+// nothing: the name shown, the sound and the controls stay those of the sound that plays.
+TEST_F (EditorCommandTest, AFailedPresetLoadSaysWhyAndChangesNothing)
+{
+    auto& e = openEditor();
+    // Whatever load the processor started by itself ends first.
+    ASSERT_TRUE (guitest::runUntil ([this] { return processor->loadState.load() != ZorvaneV2AudioProcessor::Loading; }));
+    tick();
+    setValue (Param::FILCUT, 1234.0f);
+    const auto good = root.getChildFile ("Warm Keys.zv2");
+    const auto block = processor->putMemoryPreset();
+    good.replaceWithData (block.getData(), block.getSize());
+    e.loadPresetLoud (good);
+    finishLoad();
+    ASSERT_EQ (e.getPresetNameShown(), "Warm Keys");
+    settle(); // the host hears of the load's values first
+    const auto nameBefore = processor->presetName;
+
+    juce::MemoryBlock noise (4000);
+    juce::Random random (35);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    struct Case { const char* name; juce::MemoryBlock bytes; const char* reason; };
+    const Case cases[] = {
+        { "Noise.zv2", noise, "it is not a preset file" },
+        { "Half.zv2", juce::MemoryBlock (block.getData(), block.getSize() / 2), "the file is cut short" },
+        { "Empty.zv2", juce::MemoryBlock(), "the file is empty" },
+        { "Missing.zv2", juce::MemoryBlock(), "the file does not exist" },
+    };
+    setValue (oscParam (2, kOscFmType), 5.0f);
+    processor->loadState = ZorvaneV2AudioProcessor::Loaded;
+    tick();
+    auto& fmType = e.findSection<quenrith::OscillatorSection>()->getOscillator (2).fmType;
+    ASSERT_EQ (fmType.getSelectedText(), "NOISE");
+    const auto shownBefore = e.getPresetNameShown();
+    for (const auto& c : cases)
+    {
+        const auto file = root.getChildFile (c.name);
+        if (c.bytes.getSize() > 0)
+            file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        else if (juce::String (c.name) == "Empty.zv2")
+            file.create(); // writing no data would delete the file
+        dialogs->messages.clear();
+        e.loadPresetLoud (file);
+        if (e.getProgressArea().isVisible())
+            finishLoad();
+        ASSERT_EQ (dialogs->messages.size(), 1) << c.name;
+        EXPECT_EQ (dialogs->messages[0], "Error loading preset: \"" + juce::String (c.name) + "\" was not loaded: "
+                                             + c.reason + ". The sound is unchanged.");
+        EXPECT_EQ (e.getPresetNameShown(), shownBefore) << c.name;
+        EXPECT_EQ (processor->presetName, nameBefore) << c.name;
+        EXPECT_NEAR (value (Param::FILCUT), 1234.0f, 0.5f) << c.name;
+        EXPECT_EQ (value (oscParam (2, kOscFmType)), 5.0f) << c.name;
+        EXPECT_EQ (fmType.getSelectedText(), "NOISE") << c.name;
+        EXPECT_FALSE (e.getProgressArea().isVisible()) << c.name;
+    }
+
+    // The next good load is reported as loaded again.
+    dialogs->messages.clear();
+    e.loadPresetLoud (good);
+    finishLoad();
+    EXPECT_TRUE (dialogs->messages.isEmpty());
+    EXPECT_NEAR (value (Param::FILCUT), 1234.0f, 0.5f);
 }
 
 TEST_F (EditorCommandTest, PresetFilesThroughTheHeaderButtons)
