@@ -62,33 +62,15 @@ trap 'rm -rf "$QUENRITH_APP_DIR_ROOT"' EXIT
 
 quiet () { grep -v -e "^THREAD ALIVE" -e "^THREAD DEAD" -e "ms - Preset Loaded$"; }
 
-# sharded PROGRAM ARGS...: the gtest program in two halves at once (gtest's own sharding), one a
-# core, each with an application folder of its own; each half's output is printed whole when it
-# ends, and either half failing fails the run.
-sharded ()
-{
-    local logs status=0 pids=()
-    logs=$(mktemp -d)
-    for shard in 0 1; do
-        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard QUENRITH_APP_DIR="$QUENRITH_APP_DIR-$shard" "$@" > "$logs/$shard" 2>&1 &
-        pids+=($!)
-    done
-    for shard in 0 1; do
-        wait "${pids[$shard]}" || status=1
-        quiet < "$logs/$shard" || true
-    done
-    rm -rf "$logs"
-    return $status
-}
-
 # The sanitizers bring their own malloc, so the counter's own self-test (which expects JUCE's
 # malloc-based containers to be counted) cannot pass there; the allocation tests still count
 # operator new.
 asan_suite ()
 {
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" sharded build-asan/tests/quenrith_tests --gtest_brief=1 \
-        --gtest_filter='-AllocationCounter.CountsOnlyInsideItsScopeOnThisThread'
+        QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/asan" build-asan/tests/quenrith_tests --gtest_brief=1 \
+        --gtest_filter='-AllocationCounter.CountsOnlyInsideItsScopeOnThisThread' 2>&1 | quiet
+    test "${PIPESTATUS[0]}" -eq 0
 }
 asan_stress ()
 {
@@ -111,8 +93,9 @@ THREADED+=':AppFolderFilesTest.*:ArpMidiPlayer.ClipReplacedWhileBlocksRun:Stereo
 THREADED+=':DataListTest.RebuildWhileAnotherThreadSearches:LockWaitCounter.*'
 tsan_tests ()
 {
-    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" sharded build-tsan/tests/quenrith_threaded_tests --gtest_brief=1 \
-        --gtest_filter="$THREADED"
+    QUENRITH_APP_DIR="$QUENRITH_APP_DIR_ROOT/tsan" build-tsan/tests/quenrith_threaded_tests --gtest_brief=1 \
+        --gtest_filter="$THREADED" 2>&1 | quiet
+    test "${PIPESTATUS[0]}" -eq 0
 }
 # The check host is not instrumented: its own framework's threads end by polling with sleeps,
 # which ThreadSanitizer cannot see as synchronisation, so only the plug-in's accesses count.
