@@ -31,6 +31,7 @@ struct JsonShape
     int deepest = 0;         // deepest nesting of arrays and objects
     int longestDigits = 0;   // longest run of digits outside strings
     int longestExponent = 0; // most significant digits in a number's exponent
+    bool strayMinus = false; // a '-' whose number does not start with a digit
 };
 
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
@@ -41,19 +42,27 @@ JsonShape scanJson (const juce::String& text)
     int depth = 0, digits = 0;
     int exponent = -1; // significant digits of the exponent being read; -1 outside one
     juce::juce_wchar previous = 0;
-    bool inString = false, escaped = false;
+    juce::juce_wchar quote = 0; // the quote that opened the string being read, 0 outside one
+    bool escaped = false, afterMinus = false;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (inString)
+        if (quote != 0)
         {
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
             continue;
+        }
+        // The parser takes whatever follows a '-' (after spaces) as the number's first digit, so
+        // "-[" starts from 43 and a run of digits after it can overflow.
+        if (afterMinus && ! juce::CharacterFunctions::isWhitespace (c))
+        {
+            shape.strayMinus = shape.strayMinus || ! isDigit (c);
+            afterMinus = false;
         }
         digits = isDigit (c) ? digits + 1 : 0;
         shape.longestDigits = juce::jmax (shape.longestDigits, digits);
@@ -67,14 +76,16 @@ JsonShape scanJson (const juce::String& text)
         else
             exponent = (c == 'e' || c == 'E') && (isDigit (previous) || previous == '.') ? 0 : -1;
         shape.longestExponent = juce::jmax (shape.longestExponent, exponent);
+        afterMinus = afterMinus || (c == '-' && exponent < 0);
         previous = c;
-        if (c == '"')
-            inString = true;
+        if (c == '"' || c == '\'') // the parser takes single-quoted strings too
+            quote = c;
         else if (c == '[' || c == '{')
             shape.deepest = juce::jmax (shape.deepest, ++depth);
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
+    shape.strayMinus = shape.strayMinus || afterMinus;
     return shape;
 }
 } // namespace
@@ -86,10 +97,11 @@ juce::var parsePresetDatabase (const juce::String& text)
     // The framework's parser recurses once per level (a file of a million '[' would overflow the
     // stack), reads integers into 64 bits and exponents into 32 without an overflow check. A
     // database holds only strings, so text nested deeper than any database, with a number too
-    // long for 64 bits or an exponent longer than any double's, is refused before parsing.
+    // long for 64 bits, an exponent longer than any double's or a '-' before something other
+    // than a digit, is refused before parsing.
     const auto shape = scanJson (text);
     if (shape.deepest <= kMaxPresetDbNesting && shape.longestDigits <= kMaxPresetDbDigits
-        && shape.longestExponent <= kMaxPresetDbExponentDigits)
+        && shape.longestExponent <= kMaxPresetDbExponentDigits && ! shape.strayMinus)
     {
         auto parsed = juce::JSON::parse (text);
         if (parsed.isArray())

@@ -139,6 +139,15 @@ TEST (PresetDatabaseText, DeepNestingIsRefusedWithoutParsing)
         EXPECT_EQ (parsePresetDatabase (text).size(), c.refused ? 0 : 2) << c.number;
         EXPECT_EQ (parsePresetDatabase (juce::String ("[[\"") + c.number + "\", \"b\"]]").size(), 1) << c.number;
     }
+
+    // The parser reads the character after a '-' as a digit ('[' as 43), and takes single-quoted
+    // strings, so a '"' inside one must not hide the number after it.
+    for (const auto& c : { Case { "-[418888888888888888]", true }, Case { "-", true }, Case { "- 12", false },
+                           Case { "'\"', 77777777777777777777777", true }, Case { "'-['", false } })
+    {
+        const auto text = juce::String ("[[\"a\", \"b\"], ") + c.number + "]";
+        EXPECT_EQ (parsePresetDatabase (text).size() == 0, c.refused) << c.number;
+    }
 }
 
 TEST (UntrustedText, MalformedUtf8IsReadAsLatin1AndValidUtf8Unchanged)
