@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/Harmonics.h"
+
 // Running state of one oscillator inside one voice: the oscillator objects are shared by all
 // voices, so everything that moves per note lives here.
 struct CWTOscState
@@ -23,21 +25,56 @@ struct CWTOscState
     std::array<float, kMaxUnison> unisonPhase {};
     float unisonWidth = 0.0f;
 
+    // The bands of the band-limited tables in use (looked up again only when the increment
+    // leaves the band): a basic shape's, a custom wave's.
+    Harmonics::BandCache tableBand, cycleBand;
     // Caches of the logarithmic conversions, redone only when the frequency changes.
-    double tableFreq = -1.0; // Hz that chose tableNote
-    int tableNote = 60;      // band-limited basic-shape table in use
-    double cycleTableFreq = -1.0;
-    int cycleTableNote = 60; // custom-wave table in use
     double fmCarrierFreq = -1.0;
     double fmCarrierNote = 0.0;
     double fmModNote = -1.0e9; // modulator note that gave fmIncrement (modes 1..3)
-    // Band-limited table of a triangle, saw or square modulator, kept while the modulator's
-    // increment stays within [fmBandLow, fmBandHigh) (the band's range; empty at first).
-    int fmBand = 60;
-    double fmBandLow = 1.0, fmBandHigh = 0.0;
+    // Band-limited table of a triangle, saw or square modulator.
+    Harmonics::BandCache fmBand;
 
     std::array<std::array<double, 2>, kMaxUnison> unisonSamplePos {};
     int unisonCount = 0;
+    // The largest and smallest ratio - 1 of the stack's voices (voice k plays increment *
+    // (1 + (ratio_k - 1) * detune)): what the stack's highest increment is worked out from.
+    double unisonSpreadHigh = 0.0, unisonSpreadLow = 0.0;
+
+    void setUnisonSpread (const double* ratioMinusOne, int count) noexcept
+    {
+        unisonSpreadHigh = unisonSpreadLow = count > 0 ? ratioMinusOne[0] : 0.0;
+        for (int k = 1; k < count; ++k)
+        {
+            unisonSpreadHigh = ratioMinusOne[k] > unisonSpreadHigh ? ratioMinusOne[k] : unisonSpreadHigh;
+            unisonSpreadLow = ratioMinusOne[k] < unisonSpreadLow ? ratioMinusOne[k] : unisonSpreadLow;
+        }
+    }
+
+    // How many bands above the main voice's the unison stack reads at `detune`: enough that its
+    // highest voice (a factor F = max |1 + spread * detune| above the main voice, s = 12 log2 F
+    // semitones) stays within the band, whose range reaches half a semitone above its note. The
+    // main voice at most half a semitone above its band's note, the highest voice at most
+    // s + 0.5 above it: ceil (s) more bands cover it. Worked out again only when the detune moves.
+    int unisonBandOffset (double detune) noexcept
+    {
+        if (! (detune == unisonOffsetDetune))
+        {
+            unisonOffsetDetune = detune;
+            const double a = 1.0 + unisonSpreadHigh * detune, b = 1.0 + unisonSpreadLow * detune;
+            const double aa = a < 0.0 ? -a : a, bb = b < 0.0 ? -b : b;
+            const double factor = aa > bb ? aa : bb;
+            // The smallest k with 2^(k / 12) >= factor (no logarithm on the audio thread).
+            double step = 1.0;
+            int k = 0;
+            for (; k < 127 && step < factor; ++k)
+                step *= 1.0594630943592953; // 2^(1/12)
+            unisonBandOffsetValue = k;
+        }
+        return unisonBandOffsetValue;
+    }
+    double unisonOffsetDetune = -1.0;
+    int unisonBandOffsetValue = 0;
 
     // Back to the start of a note; the caches survive (they depend only on the frequency).
     void resetRunning (double startPhase, double startIncrement) noexcept

@@ -45,13 +45,7 @@ std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<doubl
 
 int CycleOsc::tableNote (CWTOscState& state, double sampleRate) const noexcept
 {
-    const double f = sampleRate * state.increment;
-    if (f != state.cycleTableFreq)
-    {
-        state.cycleTableFreq = f;
-        state.cycleTableNote = f > 0.0 ? Harmonics::bandOf (state.increment) : kFallbackNote;
-    }
-    return state.cycleTableNote;
+    return sampleRate * state.increment > 0.0 ? state.cycleBand.of (state.increment) : kFallbackNote;
 }
 
 double CycleOsc::processWith (const Tables& set, CWTOscState& state, double sampleRate) noexcept
@@ -73,10 +67,4 @@ double CycleOsc::processWith (const Tables& set, CWTOscState& state, double samp
 
     state.phase += state.increment;
     return TableRead::clampUnit (out);
-}
-
-double CycleOsc::unisonValue (const CWTOscState& state, float phase) const noexcept
-{
-    const int index = (int) std::min ((double) phase * kLength, (double) kLength) & (kLength - 1);
-    return table (state.cycleTableNote)[index] * amplitude;
 }

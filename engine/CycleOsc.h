@@ -49,14 +49,13 @@ public:
     double process (CWTOscState& state, double sampleRate) noexcept { return processWith (*tables.get(), state, sampleRate); }
     double processWith (const Tables& t, CWTOscState& state, double sampleRate) noexcept;
 
-    // One unison voice's value at `phase`, without interpolation, from the current note's table.
-    double unisonValue (const CWTOscState& state, float phase) const noexcept;
-
-    // How a unison stack of this wave reads (UnisonStack): unisonValue's table, index and scale.
-    // The audio thread's read, as process.
-    void setStackReading (UnisonStack::Step& step, const CWTOscState& state) const noexcept
+    // How a unison stack of this wave reads (UnisonStack) at `detune`: the main voice's band
+    // (process reads it first) raised by CWTOscState::unisonBandOffset, index and scale. The audio
+    // thread's read, as process.
+    void setStackReading (UnisonStack::Step& step, CWTOscState& state, double detune) const noexcept
     {
-        step.table = table (state.cycleTableNote);
+        const int band = state.increment > 0.0 ? state.cycleBand.band : kFallbackNote;
+        step.table = tables.get()->forNote (std::min (kNumTables - 1, band + state.unisonBandOffset (detune)));
         step.index = UnisonStack::Index::kCapped;
         step.scale = amplitude;
     }

@@ -21,15 +21,6 @@ juce::Array<double> basicCycle (int shape)
     }
 }
 
-// The table a unison stack reads: the plain sine, or the band-limited set of `note` for a
-// triangle, saw or square; null for the shapes that add nothing.
-const double* stackTable (const EVOsc::Tables& t, int wave, int note) noexcept
-{
-    if (wave == EVOsc::kSine)
-        return t.plain[0].data();
-    return wave >= EVOsc::kTriangle && wave <= EVOsc::kSquare ? t.band (wave, note) : nullptr;
-}
-
 EVOsc::Tables buildTables()
 {
     EVOsc::Tables t;
@@ -72,7 +63,6 @@ void EVOsc::setSampleRate (double newRate) noexcept
     if (newRate > 0.0 && newRate != sampleRate)
     {
         sampleRate = newRate;
-        bandShift = newRate == Harmonics::kReferenceRate ? 0.0 : 12.0 * std::log2 (Harmonics::kReferenceRate / newRate);
         updateNoiseFilter();
     }
 }
@@ -170,68 +160,16 @@ void EVOsc::processPlainBlock (CWTOscState& state, double* out, int n) noexcept
     state.phase = phase;
 }
 
-double EVOsc::processBandlimited (CWTOscState& state, double phase) noexcept
-{
-    const int wave = waveIndex.load (std::memory_order_relaxed);
-    if (wave == kSine)
-        return tables->plain[0][(size_t) (((int) (phase * kLength)) & kMask)] * amplitude;
-
-    if (wave >= kTriangle && wave <= kSquare)
-    {
-        const double p = juce::jlimit (0.0, 1.0, phase);
-        const double v = tables->band (wave, bandNote (state))[((int) (p * kLength)) & kMask];
-        // The amplitude enters twice for these shapes in the stack.
-        return v * amplitude * 0.8 * amplitude;
-    }
-    return 0.0;
-}
-
-void EVOsc::addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
-                                 double& rightSum) noexcept
+void EVOsc::setStackReading (UnisonStack::Step& step, CWTOscState& state, double detune) noexcept
 {
     const int wave = waveIndex.load (std::memory_order_relaxed);
     const bool sine = wave == kSine;
-    const double* table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
-    if (table == nullptr)
-        return; // silent shapes add 0
-    const double a = amplitude;
-
-    // Voices alternate between the two sides: taken in pairs, the loop has no side branch.
-    auto run = [&] (auto value)
-    {
-        int i = 0;
-        for (; i + 1 < count; i += 2)
-        {
-            const double v0 = value ((double) phases[i]), v1 = value ((double) phases[i + 1]);
-            const double e0 = width * v0, e1 = width * v1;
-            leftSum += (v0 + e0) * 0.8;
-            rightSum += (v0 - e0) * 0.8;
-            leftSum += (v1 - e1) * 0.8;
-            rightSum += (v1 + e1) * 0.8;
-        }
-        if (i < count)
-        {
-            const double v = value ((double) phases[i]), e = width * v;
-            leftSum += (v + e) * 0.8;
-            rightSum += (v - e) * 0.8;
-        }
-    };
-
     if (sine)
-        run ([table, a] (double phase) { return table[((int) (phase * kLength)) & kMask] * a; });
+        step.table = tables->plain[0].data();
+    else if (wave >= kTriangle && wave <= kSquare)
+        step.table = tables->band (wave, std::min (kNumNotes - 1, bandNote (state) + state.unisonBandOffset (detune)));
     else
-        run ([table, a] (double phase)
-        {
-            const double p = phase < 0.0 ? 0.0 : (phase > 1.0 ? 1.0 : phase);
-            return table[((int) (p * kLength)) & kMask] * a * 0.8 * a;
-        });
-}
-
-void EVOsc::setStackReading (UnisonStack::Step& step, CWTOscState& state) noexcept
-{
-    const int wave = waveIndex.load (std::memory_order_relaxed);
-    const bool sine = wave == kSine;
-    step.table = stackTable (*tables, wave, sine ? 0 : bandNote (state));
+        step.table = nullptr;
     step.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
     // The band-limited shapes take the amplitude twice in the stack.
     step.scale = sine ? amplitude : amplitude * 0.8 * amplitude;

@@ -61,18 +61,10 @@ public:
     // process reads it: the shape taken once for the block.
     void processPlainBlock (CWTOscState& state, double* out, int n) noexcept;
 
-    // One unison voice's value at `phase`, without interpolation.
-    double processBandlimited (CWTOscState& state, double phase) noexcept;
-
-    // The whole unison stack at once: for voice i, v = processBandlimited (phases[i]) and, with
-    // e = width * v, leftSum += (v + e) * 0.8 for even i and (v - e) * 0.8 for odd i (mirrored on
-    // the right). The table and shape are chosen once for the stack instead of once per voice.
-    void addBandlimitedStack (CWTOscState& state, const float* phases, int count, double width, double& leftSum,
-                              double& rightSum) noexcept;
-
-    // How a unison stack of this generator reads (UnisonStack): the table, index rule and scale
-    // addBandlimitedStack uses; no table for the shapes that add nothing.
-    void setStackReading (UnisonStack::Step& step, CWTOscState& state) noexcept;
+    // How a unison stack of this generator reads (UnisonStack) at `detune`: the table (the main
+    // voice's band raised by CWTOscState::unisonBandOffset, so that no voice of it aliases), index
+    // rule and scale; no table for the shapes that add nothing.
+    void setStackReading (UnisonStack::Step& step, CWTOscState& state, double detune) noexcept;
 
     void setSampleRate (double newRate) noexcept;
     // One-pole low-pass at 10 Hz that takes the DC off the noise: a = exp(-2 pi 10 / rate).
@@ -85,25 +77,11 @@ public:
 
     std::array<juce::Array<double>, 4> sampleLists; // filled by genTables (true)
 
-    // The band-limited table set for the state's frequency (cached per frequency): the band of
-    // the played frequency at this sample rate (Harmonics::bandOf of the increment).
+    // The band of the band-limited tables for the state's increment (Harmonics::bandOf: the same
+    // band at every sample rate for the same increment), kept while the increment stays in it.
     int bandNote (CWTOscState& state) const noexcept { return bandNoteFor (state, state.increment); }
     // The same for a given increment.
-    int bandNoteFor (CWTOscState& state, double increment) const noexcept
-    {
-        const double f = sampleRate * increment;
-        return f != state.tableFreq ? bandNote (state, f, PitchTable::exactNote (f)) : state.tableNote;
-    }
-    // The same when the caller already has the exact note of f = sampleRate * increment.
-    int bandNote (CWTOscState& state, double f, double exactNote) const noexcept
-    {
-        if (f != state.tableFreq)
-        {
-            state.tableFreq = f;
-            state.tableNote = juce::jlimit (0, kNumNotes - 1, f > 0.0 ? PitchTable::nearestNote (exactNote + bandShift) : 0);
-        }
-        return state.tableNote;
-    }
+    static int bandNoteFor (CWTOscState& state, double increment) noexcept { return state.tableBand.of (increment); }
     const Tables& boundTables() const noexcept { return *tables; }
 
     // The table an FM modulator of shape `wave` reads: for a triangle, saw or square the
@@ -113,23 +91,12 @@ public:
     {
         if (wave < kTriangle || wave > kSquare)
             return tables->plain[(size_t) juce::jlimit (0, kNumPlain - 1, wave)].data();
-        // A modulator whose pitch moves every sample stays in its band for many: the logarithm
-        // only when it leaves.
-        if (! (state.fmIncrement >= state.fmBandLow && state.fmIncrement < state.fmBandHigh))
-        {
-            state.fmBand = Harmonics::bandOf (state.fmIncrement);
-            state.fmBandLow = state.fmBand == 0 ? -std::numeric_limits<double>::infinity() : Harmonics::bandStart (state.fmBand);
-            state.fmBandHigh = Harmonics::bandStart (state.fmBand + 1);
-        }
-        return tables->band (wave, state.fmBand);
+        return tables->band (wave, state.fmBand.of (state.fmIncrement));
     }
 
 private:
 
     const Tables* tables = nullptr;
-    // Semitones from a frequency at this rate to the frequency with the same increment at the
-    // bands' reference rate: 12 log2 (reference / rate), 0 at the reference rate.
-    double bandShift = 0.0;
     double noiseCoeff = 0.0;
     double noiseState = 0.0;
     juce::Random random;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 // Band-limiting of single-cycle waves into a set of 128 tables, one per band of played frequency.
 // Band k serves the increments (cycles per sample) within a quarter tone of note k played at
 // kReferenceRate, whatever the actual sample rate: an increment is a fraction of the sample rate,
@@ -33,6 +35,25 @@ public:
     // for kNumNotes the end of the last band, infinity): bandOf (x) is `band` for x from
     // bandStart (band) up to bandStart (band + 1), within rounding at the edges.
     static double bandStart (int band) noexcept;
+
+    // The band of an increment that moves (glide, bend, FM), kept while the increment stays within
+    // the band's range: the logarithm only when it leaves. Empty at first.
+    struct BandCache
+    {
+        int band = 60;
+        double low = 1.0, high = 0.0;
+
+        int of (double increment) noexcept
+        {
+            if (! (increment >= low && increment < high))
+            {
+                band = bandOf (increment);
+                low = band == 0 ? -std::numeric_limits<double>::infinity() : bandStart (band);
+                high = bandStart (band + 1);
+            }
+            return band;
+        }
+    };
 
     // Band-limits one cycle given as `imag` (with `real` all zero), keeping bins 1 .. length / 2 - 1
     // and their mirrors, each times `gain` of its harmonic; DC and Nyquist are removed. A second

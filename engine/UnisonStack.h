@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "engine/TableRead.h"
+
 // One sample of a unison stack read from a 2048-point table: every voice's phase advances, and
-// the values read at the new phases are summed, even-numbered voices apart from odd-numbered ones
+// the values read (linearly interpolated) at the new phases are summed, even-numbered voices apart from odd-numbered ones
 // (the two sides take them with opposite spread). Four voices at a time in vector lanes; where
 // the processor has AVX2, a version built for it is used (chosen once, at start-up). The phase
 // arithmetic is the voice's exact per-sample arithmetic, so every version leaves the same phases.
@@ -12,13 +14,31 @@ namespace UnisonStack
 constexpr int kMaxVoices = 16;
 constexpr int kTableLength = 2048;
 
-// How a phase becomes a table index (then taken modulo the length):
+// How a phase becomes a table position u (read between floor (u) and the next point, both taken
+// modulo the length):
 enum class Index : int
 {
-    kClamped, // (int) (clamp (phase, 0, 1) * N): the band-limited basic shapes
-    kPlain,   // (int) (phase * N): the sine
-    kCapped   // (int) min (phase * N, N): the custom wave
+    kClamped, // clamp (phase, 0, 1) * N: the band-limited basic shapes
+    kPlain,   // phase * N: the sine
+    kCapped   // min (phase * N, N): the custom wave
 };
+
+// Positions this far outside the table (only a huge FM offset gets there) or not a number read
+// at 0: their index would not fit an int.
+constexpr double kFarPosition = 1073741824.0;
+
+// What one voice reads at `phase`: every form of the stack reads this, value for value.
+inline double readAt (const double* table, Index index, double phase) noexcept
+{
+    double p = phase;
+    if (index == Index::kClamped)
+        p = p > 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0;
+    double u = p * kTableLength;
+    if (index == Index::kCapped)
+        u = (double) kTableLength < u ? (double) kTableLength : u;
+    u = u > -kFarPosition && u < kFarPosition ? u : 0.0;
+    return TableRead::linear (table, u);
+}
 
 struct Voices
 {
@@ -46,7 +66,7 @@ struct Sums
 // Voice k: phase += increment * (1 + ratioMinusOne[k] * detune) in double precision, kept in
 // (0, 1] (one wrap each way, folded further only when still outside), stored in single
 // precision, then + offset (single precision) when asked; then the table is read at the stored
-// phase without interpolation. The sums are formed four lanes at a time and then scaled (the same
+// phase (readAt). The sums are formed four lanes at a time and then scaled (the same
 // terms as scaling and adding voice after voice, in another order: equal within rounding).
 Sums advanceAndRead (const Voices& voices, const Step& step) noexcept;
 

@@ -23,6 +23,36 @@ static inline void readFour (const double* table, const KernelI4& index, KernelD
 #endif
 }
 
+// Positions far outside or not a number to 0, as readAt takes them (any vector of doubles; in
+// place, as a 32-byte vector returned by value warns of the ABI in the baseline build).
+template <typename D>
+static inline void makeSafe (D& u) noexcept
+{
+    const D zero {};
+    using M = decltype (u > u);
+    u = (D) ((M) ((u > zero - kFarPosition) & (u < zero + kFarPosition)) & (M) u);
+}
+
+// readAt for four positions, already clamped or capped by the index rule and made safe. With
+// `outside` a position may be negative (an FM offset added) and is floored; otherwise it is in
+// [0, N], where truncation is the floor.
+template <bool outside>
+static inline void readFourBetween (const double* table, const KernelD4& u, KernelD4& v) noexcept
+{
+    const KernelD4 zero {};
+    KernelI4 i = __builtin_convertvector (u, KernelI4);
+    KernelD4 floor = __builtin_convertvector (i, KernelD4);
+    if constexpr (outside)
+    {
+        floor -= (KernelD4) ((KernelM4) (floor > u) & (KernelM4) (zero + 1.0));
+        i = __builtin_convertvector (floor, KernelI4);
+    }
+    KernelD4 a, b;
+    readFour (table, i & (kTableLength - 1), a);
+    readFour (table, (i + 1) & (kTableLength - 1), b);
+    v = a + (b - a) * (u - floor);
+}
+
 // One wrap each way, as every phase gets; a phase still outside is folded (the voice's
 // TableRead::wrapPhase).
 static inline double scalarFold (double p) noexcept
@@ -59,13 +89,7 @@ static Sums scalarKernel (const Voices& voices, const Step& step) noexcept
         if (step.table == nullptr)
             continue;
 
-        double u = (double) voices.phases[k];
-        if (step.index == Index::kClamped)
-            u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
-        u *= kTableLength;
-        if (step.index == Index::kCapped)
-            u = (double) kTableLength < u ? (double) kTableLength : u;
-        ((k & 1) == 0 ? even : odd) += step.table[(int) u & (kTableLength - 1)];
+        ((k & 1) == 0 ? even : odd) += readAt (step.table, step.index, (double) voices.phases[k]);
     }
     return { even * step.scale, odd * step.scale };
 }
@@ -117,13 +141,14 @@ static Sums runKernel (const Voices& voices, const Step& step) noexcept
         {
             D4 p = __builtin_convertvector (stored, D4);
             if constexpr (mode == Index::kClamped)
-                p = p < zero ? zero : (p > one ? one : p);
+                p = p > zero ? (p > one ? one : p) : zero; // not a number: 0, as readAt
             D4 u = p * length;
             if constexpr (mode == Index::kCapped)
                 u = length < u ? length : u;
-            const I4 index = __builtin_convertvector (u, I4) & (kTableLength - 1);
+            if constexpr (addOffset && mode != Index::kClamped)
+                makeSafe (u);
             D4 v;
-            readFour (table, index, v);
+            readFourBetween<addOffset && mode != Index::kClamped> (table, u, v);
             sum += (lane64 + 4 * r) < n ? v : zero;
         }
     }
@@ -199,15 +224,24 @@ struct RunLanes
     }
     static D max (const D& a, const D& b) noexcept { return (D) _mm256_max_pd ((__m256d) a, (__m256d) b); }
     static D min (const D& a, const D& b) noexcept { return (D) _mm256_min_pd ((__m256d) a, (__m256d) b); }
-    static D read (const double* table, const D& u) noexcept
+    static D at (const double* table, __m128i i) noexcept
     {
-        const __m128i i = _mm_and_si128 (_mm256_cvttpd_epi32 ((__m256d) u), _mm_set1_epi32 (kTableLength - 1));
+        i = _mm_and_si128 (i, _mm_set1_epi32 (kTableLength - 1));
 #if defined(QUENRITH_UNISON_KERNEL_GATHER)
         return (D) _mm256_i32gather_pd (table, i, 8);
 #else
         return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_extract_epi32 (i, 1)],
                    table[(unsigned) _mm_extract_epi32 (i, 2)], table[(unsigned) _mm_extract_epi32 (i, 3)] };
 #endif
+    }
+    // readAt between floor (u) and the next point (u safe to convert: see readFourBetween).
+    template <bool mayBeNegative>
+    static D read (const double* table, const D& u) noexcept
+    {
+        const __m256d floor = _mm256_floor_pd ((__m256d) u);
+        const __m128i i = _mm256_cvttpd_epi32 (floor);
+        const D a = at (table, i), b = at (table, _mm_add_epi32 (i, _mm_set1_epi32 (1)));
+        return a + (b - a) * (u - (D) floor);
     }
     static bool any (const M& x) noexcept { return ! _mm256_testz_si256 ((__m256i) x, (__m256i) x); }
     // (lane 0 + lane 2) * scale to even, (lane 1 + lane 3) * scale to odd.
@@ -244,10 +278,24 @@ struct RunLanes
     }
     static D max (const D& a, const D& b) noexcept { return (D) _mm_max_pd ((__m128d) a, (__m128d) b); }
     static D min (const D& a, const D& b) noexcept { return (D) _mm_min_pd ((__m128d) a, (__m128d) b); }
+    static D at (const double* table, __m128i i) noexcept
+    {
+        i = _mm_and_si128 (i, _mm_set1_epi32 (kTableLength - 1));
+        return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1))] };
+    }
+    template <bool mayBeNegative>
     static D read (const double* table, const D& u) noexcept
     {
-        const __m128i i = _mm_and_si128 (_mm_cvttpd_epi32 ((__m128d) u), _mm_set1_epi32 (kTableLength - 1));
-        return D { table[(unsigned) _mm_cvtsi128_si32 (i)], table[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (i, 1))] };
+        __m128i i = _mm_cvttpd_epi32 ((__m128d) u);
+        D floor = (D) _mm_cvtepi32_pd (i);
+        if constexpr (mayBeNegative)
+        {
+            // Truncation of a negative non-integer is one above the floor.
+            floor -= (D) ((M) (floor > u) & (M) (D {} + 1.0));
+            i = _mm_cvttpd_epi32 ((__m128d) floor);
+        }
+        const D a = at (table, i), b = at (table, _mm_add_epi32 (i, _mm_set1_epi32 (1)));
+        return a + (b - a) * (u - floor);
     }
     static bool any (const M& x) noexcept { return _mm_movemask_pd ((__m128d) x) != 0; }
     static void finish (const D* sum, double scale, double* even, double* odd) noexcept
@@ -285,10 +333,12 @@ struct RunLanes
     }
     static D max (const D& a, const D& b) noexcept { return a > b ? a : b; }
     static D min (const D& a, const D& b) noexcept { return a < b ? a : b; }
+    template <bool mayBeNegative>
     static D read (const double* table, const D& u) noexcept
     {
-        const KernelI4 i = __builtin_convertvector (u, KernelI4) & (kTableLength - 1);
-        return D { table[i[0]], table[i[1]], table[i[2]], table[i[3]] };
+        D v;
+        readFourBetween<mayBeNegative> (table, u, v);
+        return v;
     }
     static bool any (const M& x) noexcept { return (x[0] | x[1] | x[2] | x[3]) != 0; }
     static void finish (const D* sum, double scale, double* even, double* odd) noexcept
@@ -396,12 +446,15 @@ __attribute__ ((noinline)) static void runOfSamples (const Voices& voices, const
             {
                 // Without an offset a phase read is in [0, 1] (or NaN) unless the sample falls
                 // back, and then what is read here is dropped: clamping and capping change nothing.
+                // (max (p, 0) is 0 for NaN, as readAt's clamp.)
                 if constexpr (mode == Index::kClamped && addOffset)
-                    p = L::min (one, L::max (zero, p));
+                    p = L::min (L::max (p, zero), one);
                 D u = p * length;
                 if constexpr (mode == Index::kCapped && addOffset)
                     u = L::min (length, u);
-                const D v = L::read (table, u);
+                if constexpr (addOffset && mode != Index::kClamped)
+                    makeSafe (u);
+                const D v = L::template read<addOffset && mode != Index::kClamped> (table, u);
                 sum[q] += g >= firstOfLast ? (live[q] ? v : zero) : v;
             }
         }

@@ -179,8 +179,6 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     const double modulatorAmplitude = fm.osc.amplitude;
     const bool sine = wave == EVOsc::kSine;
     const double* sineTable = tables.plain[0].data();
-    // The carrier frequency updateFmIncrement caches is the one the table choice takes.
-    const bool sameRate = (double) sampleRate == basic.sampleRate;
 
     // The carrier increment and rate the modulator's increment was last worked out for (NaN: none
     // yet in this run).
@@ -199,6 +197,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
         double position0 = state.samplePos[0], position1 = state.samplePos[1];
         int tableNote = -1;
         const double* table = sineTable;
+        const double* stackTable = sineTable;
         for (int j = 0; j < n; ++j)
         {
             const double increment = run.increment[j], level = run.level[j], amount = run.fmAmount[j];
@@ -232,19 +231,18 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
                 out = TableRead::linear<true> (table, phase * EVOsc::kLength) * level;
             else
             {
-                // With FM the carrier's exact note is known: the table needs no second logarithm.
-                const int note = amount > 0.0 && sameRate ? basic.bandNote (state, state.fmCarrierFreq, state.fmCarrierNote)
-                                                          : basic.bandNoteFor (state, increment);
+                const int note = EVOsc::bandNoteFor (state, increment);
                 if (note != tableNote)
                 {
                     tableNote = note;
                     table = tables.band (wave, note);
+                    stackTable = tables.band (wave, std::min (EVOsc::kNumNotes - 1, note + run.stackBandOffset));
                 }
                 out = read (table, phase * EVOsc::kLength) * (level * 0.8);
             }
             phase += increment;
             run.out[j] = TableRead::clampUnit (out);
-            run.table[j] = table;
+            run.table[j] = stackTable;
         }
         state.phase = phase;
         state.fmPhase = fmPhase;
@@ -264,7 +262,7 @@ bool Oscillator::processShapeRun (CWTOscState& state, const ShapeRun& run, int n
     return true;
 }
 
-void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept
+void Oscillator::cycleDetune (CWTOscState& state, double detune, double& leftSum, double& rightSum) noexcept
 {
     if (! active.load (std::memory_order_relaxed))
         return;
@@ -285,35 +283,40 @@ void Oscillator::cycleDetune (CWTOscState& state, double& leftSum, double& right
         }
     }
 
-    const int source = sourceType.load (std::memory_order_relaxed);
-    if (source != kWavetable && source != kSample)
+    if (sourceType.load (std::memory_order_relaxed) == kSample)
     {
-        basic.addBandlimitedStack (state, state.unisonPhase.data(), n, w, leftSum, rightSum);
-        return;
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const bool even = (i % 2) == 0;
-        if (source == kSample)
+        for (int i = 0; i < n && sampler.isLoaded(); ++i)
         {
-            if (! sampler.isLoaded())
-                return;
+            const bool even = (i % 2) == 0;
             double l = 0.0, r = 0.0;
             // The voice advances the unison positions itself.
             sampler.process (l, r, state.unisonSamplePos[(size_t) i].data(), state.sampleZone, 0.0, startPhase, true);
             leftSum += l * (even ? 1.0 + w : 1.0 - w);
             rightSum += r * (even ? 1.0 - w : 1.0 + w);
-            continue;
         }
+        return;
+    }
 
-        const float phase = state.unisonPhase[(size_t) i];
-        const double v = source == kWavetable ? custom.unisonValue (state, phase)
-                                              : basic.processBandlimited (state, (double) phase);
+    UnisonStack::Step step;
+    stackReading (state, detune, step);
+    if (step.table == nullptr)
+        return; // silent shapes add 0
+    for (int i = 0; i < n; ++i)
+    {
+        const bool even = (i % 2) == 0;
+        const double v = UnisonStack::readAt (step.table, step.index, (double) state.unisonPhase[(size_t) i]) * step.scale;
         const double e = w * v;
         leftSum += (even ? v + e : v - e) * 0.8;
         rightSum += (even ? v - e : v + e) * 0.8;
     }
+}
+
+void Oscillator::stackReading (CWTOscState& state, double detune, UnisonStack::Step& step) noexcept
+{
+    if (sourceType.load (std::memory_order_relaxed) == kWavetable)
+        custom.setStackReading (step, state, detune);
+    else
+        basic.setStackReading (step, state, detune);
 }
 
 static_assert (CWTOscState::kMaxUnison == UnisonStack::kMaxVoices, "the stack kernel reads whole unison arrays");
@@ -329,10 +332,8 @@ bool Oscillator::advanceAndAddStack (CWTOscState& state, const double* ratioMinu
     const bool on = active.load (std::memory_order_relaxed);
     // An inactive oscillator's stack only moves its phases (cycleDetune does nothing for it).
     UnisonStack::Step step;
-    if (on && source == kWavetable)
-        custom.setStackReading (step, state);
-    else if (on)
-        basic.setStackReading (step, state);
+    if (on)
+        stackReading (state, detune, step);
     step.increment = state.increment;
     step.detune = detune;
     if (on && fm.amount > 0.0)

@@ -37,8 +37,9 @@ public:
     // process() over n samples of a basic shape (sine, triangle, saw, square) read from its tables
     // (not the plain ones), with a modulator that reads a table: sample j first takes level[j],
     // fmAmount[j], fmRate[j] and increment[j] as its settings. Leaves each sample's main voice in
-    // out[j], its FM offset (0 without FM) in offset[j] and the table the main voice read in
-    // table[j]. False, with nothing done, for any other source or shape (n >= 1).
+    // out[j], its FM offset (0 without FM) in offset[j] and in table[j] the table its unison stack
+    // reads: the sine's, or the band `stackBandOffset` bands above the one the main voice read (at
+    // most the last). False, with nothing done, for any other source or shape (n >= 1).
     struct ShapeRun
     {
         const double* level = nullptr;
@@ -48,12 +49,13 @@ public:
         double* out = nullptr;
         double* offset = nullptr;
         const double** table = nullptr;
+        int stackBandOffset = 0;
     };
     bool processShapeRun (CWTOscState& state, const ShapeRun& run, int n) noexcept;
 
-    // One sample of the unison stack, added into (leftSum, rightSum). The voice advances the
-    // unison phases; state.unisonWidth is the stereo width.
-    void cycleDetune (CWTOscState& state, double& leftSum, double& rightSum) noexcept;
+    // One sample of the unison stack at `detune`, added into (leftSum, rightSum). The voice
+    // advances the unison phases; state.unisonWidth is the stereo width.
+    void cycleDetune (CWTOscState& state, double detune, double& leftSum, double& rightSum) noexcept;
 
     // cycleDetune with the unison phases advanced first (as the voice advances them: by
     // increment * (1 + ratioMinusOne[k] * detune), see UnisonStack), the stack read in vector lanes.
@@ -150,6 +152,9 @@ private:
     // holds its own share), else from the current tables.
     void render (CWTOscState& state, double& left, double& right, bool allowLinear,
                  const CycleOsc::Tables* heldTables) noexcept;
+
+    // How the unison stack of a basic shape or custom wave reads at `detune`.
+    void stackReading (CWTOscState& state, double detune, UnisonStack::Step& step) noexcept;
 
     // Phase offset 0.2 * m * amount from one modulator sample; steps the modulator.
     double fmOffset (CWTOscState& state) noexcept;

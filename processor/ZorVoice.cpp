@@ -644,7 +644,7 @@ void ZorVoice::oscillatorSample (int i, Oscillator& osc, double detune, bool rom
                     pos -= (ch.loopEnd - ch.loopStart);
             }
         }
-        osc.cycleDetune (o.state, stackL, stackR);
+        osc.cycleDetune (o.state, detune, stackL, stackR);
     }
 
     const double mix = bp.osc[(size_t) i][kUniMix];

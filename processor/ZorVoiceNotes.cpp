@@ -67,6 +67,7 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
         o.ratioMinusOne.fill (0.0);
         for (int k = 0; k < o.ratios.count; ++k)
             o.ratioMinusOne[(size_t) k] = o.ratios.ratio[(size_t) k] - 1.0;
+        o.state.setUnisonSpread (o.ratioMinusOne.data(), o.ratios.count);
         o.cValid = false;
         osc.setSampleRate (sampleRate);
         if (inPlace)

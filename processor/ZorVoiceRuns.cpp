@@ -422,7 +422,11 @@ void ZorVoice::oscillatorRun (int i, int n) noexcept
 
     // A basic shape whose stack stays on (or off) for the run: the main voice over the run, then
     // the stack from what each of its samples left.
-    if (sameStack && osc.processShapeRun (o.state, { in.level, in.fmAmount, in.fmRate, s.increment, s.out, s.offset, s.table }, n))
+    // With the detune held, the run form leaves the stack's tables (a few bands above the main
+    // voice's: CWTOscState::unisonBandOffset); otherwise the main voice's, raised sample by sample.
+    const int stackBandOffset = stackOn && detuneHolds ? o.state.unisonBandOffset (in.detune[0]) : 0;
+    if (sameStack
+        && osc.processShapeRun (o.state, { in.level, in.fmAmount, in.fmRate, s.increment, s.out, s.offset, s.table, stackBandOffset }, n))
     {
         if (stackOn)
             shapeStackRun (i, osc, s, n, l.data(), r.data());
@@ -519,11 +523,24 @@ void ZorVoice::shapeStackRun (int i, Oscillator& osc, const ShapeInputs& s, int 
             o.state.unisonSamplePos[(size_t) k][0] += positionOffset;
             o.state.unisonSamplePos[(size_t) k][1] += positionOffset;
         }
+    // Every voice reads the main voice's band raised by the stack's offset (a few bands up, so
+    // that its highest voice keeps its partials below the Nyquist frequency); the sine its one
+    // table. With the detune held the run form left those tables; otherwise it left the main
+    // voice's, raised here sample by sample.
+    const double* tables[kRunLength];
+    const double* const* stackTables = s.table;
+    if (! sine && ! s.detuneHolds)
+    {
+        const double* last = osc.basic.boundTables().band (osc.getBasicWave(), EVOsc::kNumNotes - 1);
+        for (int j = 0; j < n; ++j)
+            tables[j] = std::min (last, s.table[j] + (size_t) o.state.unisonBandOffset (detune[j]) * EVOsc::kLength);
+        stackTables = tables;
+    }
     UnisonStack::Run stack;
     stack.increment = s.increment;
     stack.detune = detune;
     stack.offset = anyOffset ? offset : nullptr;
-    stack.table = s.table;
+    stack.table = stackTables;
     stack.index = sine ? UnisonStack::Index::kPlain : UnisonStack::Index::kClamped;
     stack.scale = scale;
     UnisonStack::advanceAndReadRun ({ o.state.unisonPhase.data(), o.ratioMinusOne.data(), count }, stack, n, even, odd);

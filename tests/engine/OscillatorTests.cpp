@@ -212,7 +212,7 @@ TEST (CycleOsc, NoFrequencySelectsTheTableOfNote60)
         state.increment = increment;
         osc.interpolation = 0;
         const double v = osc.process (state, 44100.0);
-        EXPECT_EQ (state.cycleTableNote, 60) << increment;
+        EXPECT_EQ (state.cycleBand.band, 60) << increment; // the cache untouched
         EXPECT_DOUBLE_EQ (v, osc.table (60)[512] * 0.8) << increment;
     }
 
@@ -220,7 +220,7 @@ TEST (CycleOsc, NoFrequencySelectsTheTableOfNote60)
     high.phase = 0.5;
     high.increment = 12543.85 / 44100.0; // note 127
     osc.process (high, 44100.0);
-    EXPECT_EQ (high.cycleTableNote, 127);
+    EXPECT_EQ (high.cycleBand.band, 127);
 
     // The band follows the played frequency at the playing rate: 8 Hz takes the lowest band, and
     // 440 Hz at 96 kHz the band of 202 Hz at 44.1 kHz (note 55.53).
@@ -229,8 +229,8 @@ TEST (CycleOsc, NoFrequencySelectsTheTableOfNote60)
     fast.increment = 440.0 / 96000.0;
     osc.process (low, 44100.0);
     osc.process (fast, 96000.0);
-    EXPECT_EQ (low.cycleTableNote, 0);
-    EXPECT_EQ (fast.cycleTableNote, 56);
+    EXPECT_EQ (low.cycleBand.band, 0);
+    EXPECT_EQ (fast.cycleBand.band, 56);
 }
 
 TEST (CycleOsc, InterpolationModes)
@@ -286,7 +286,7 @@ TEST (EVOsc, ShapesAndNoise)
     state.increment = 110.0 / 44100.0;
     const double v = osc.process (state, false, false);
     EXPECT_DOUBLE_EQ (v, EVOsc::sharedTables().band (EVOsc::kSaw, 45)[0] * 0.8 * 0.8);
-    EXPECT_EQ (state.tableNote, 45);
+    EXPECT_EQ (state.tableBand.band, 45);
 
     // At another rate the same frequency takes the band of its increment.
     EVOsc fast;
@@ -295,7 +295,7 @@ TEST (EVOsc, ShapesAndNoise)
     CWTOscState fastState;
     fastState.increment = 110.0 / 96000.0;
     fast.process (fastState, false, false);
-    EXPECT_EQ (fastState.tableNote, 32); // 45 - 12 log2 (96000 / 44100) = 31.53
+    EXPECT_EQ (fastState.tableBand.band, 32); // 45 - 12 log2 (96000 / 44100) = 31.53
 
     // Forced plain tables read the exact saw.
     state.phase = 0.5;
@@ -447,7 +447,7 @@ TEST (Oscillator, UnisonStackSpread)
     state.unisonPhase[0] = 1.0f / N;  // 0.1
     state.unisonPhase[1] = 2.0f / N;  // 0.2
     double l = 0.0, r = 0.0;
-    osc.cycleDetune (state, l, r);
+    osc.cycleDetune (state, 0.3, l, r);
     // Voice 0 (even) adds (v + wv) left, voice 1 (odd) adds it right; all times 0.8.
     EXPECT_NEAR (l, (0.1 * 1.5 + 0.2 * 0.5) * 0.8, 1e-6);
     EXPECT_NEAR (r, (0.1 * 0.5 + 0.2 * 1.5) * 0.8, 1e-6);

@@ -18,7 +18,8 @@ namespace
 constexpr int N = UnisonStack::kTableLength;
 
 // What the voice does per sample, voice after voice: advance in double precision, fold into
-// (0, 1], store in single precision, add the FM offset, read without interpolation.
+// (0, 1], store in single precision, add the FM offset, read between the two neighbouring points
+// (written out here rather than taken from readAt).
 UnisonStack::Sums reference (float* phases, const double* ratioMinusOne, int count, const UnisonStack::Step& step)
 {
     UnisonStack::Sums sums;
@@ -38,7 +39,10 @@ UnisonStack::Sums reference (float* phases, const double* ratioMinusOne, int cou
         u *= N;
         if (step.index == UnisonStack::Index::kCapped)
             u = std::min (u, (double) N);
-        (k % 2 == 0 ? sums.even : sums.odd) += step.table[(int) u & (N - 1)] * step.scale;
+        const double below = std::floor (u), t = u - below;
+        const int i = (int) below;
+        const double a = step.table[i & (N - 1)], b = step.table[(i + 1) & (N - 1)];
+        (k % 2 == 0 ? sums.even : sums.odd) += (a + (b - a) * t) * step.scale;
     }
     return sums;
 }
@@ -184,6 +188,7 @@ TEST (UnisonStack, OscillatorStackEqualsCycleDetune)
         CWTOscState fast;
         fast.increment = 440.0 / 44100.0;
         fast.unisonCount = ratios.count;
+        fast.setUnisonSpread (ratioMinusOne.data(), ratios.count);
         fast.unisonWidth = 0.4f;
         juce::Random random (3);
         for (auto& p : fast.unisonPhase)
@@ -204,7 +209,7 @@ TEST (UnisonStack, OscillatorStackEqualsCycleDetune)
                 TableRead::wrapPhase (ph);
                 exact.unisonPhase[(size_t) k] = (float) ph;
             }
-            osc.cycleDetune (exact, exactL, exactR);
+            osc.cycleDetune (exact, detune, exactL, exactR);
 
             ASSERT_EQ (fast.unisonPhase, exact.unisonPhase) << "sample " << s;
             ASSERT_EQ (fast.unisonSamplePos, exact.unisonSamplePos) << "sample " << s;

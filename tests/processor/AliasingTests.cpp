@@ -111,6 +111,46 @@ TEST (Aliasing, FmModulatorsWithHarmonics)
         }
 }
 
+TEST (Aliasing, UnisonStacks)
+{
+    // Every stack voice reads a band fit for the highest voice, interpolated: a voice 400 cents
+    // up must not fold its top partials back, nor may the reads leave truncation noise. Counted
+    // as harmonic: the harmonics of the main voice and of each stack voice.
+    struct Case
+    {
+        const char* wave;
+        double rate;
+        int note, voices, mode;
+        float detune;
+    };
+    const Case cases[] = {
+        { "saw", 44100.0, 96, 4, 2, 1.0f },     // +-400, +-200, +-120 cents
+        { "square", 44100.0, 84, 2, 0, 1.0f },  // +-200 cents
+        { "saw", 48000.0, 72, 4, 0, 0.5f },     // +-100, +-40 cents
+        { "triangle", 96000.0, 103, 4, 2, 1.0f },
+        { "sine", 44100.0, 100, 2, 0, 1.0f },
+        { "drawn", 44100.0, 90, 4, 2, 1.0f },   // a custom wave
+    };
+    for (const auto& c : cases)
+    {
+        const auto x = quality::renderHeldNote (
+            [&] (ZorvaneV2AudioProcessor& p)
+            {
+                if (juce::String (c.wave) == "drawn")
+                    quality::oneWavetable (p, quality::drawnWave());
+                else
+                    quality::oneOscillator (p, c.wave);
+                quality::withUnison (p, c.voices, c.mode, c.detune);
+            },
+            c.rate, c.note, kWindow);
+        const auto f = quality::measureTones (x.data(), kWindow, c.rate,
+                                              quality::unisonFundamentals (PitchTable::freq (c.note), c.voices, c.mode, c.detune));
+        std::printf ("unison %-8s %6.0f Hz note %3d, %d voices mode %d detune %.1f: %7.1f dB away from the harmonics\n", c.wave,
+                     c.rate, c.note, c.voices, c.mode, (double) c.detune, f.nonHarmonicDb);
+        EXPECT_LE (f.nonHarmonicDb, kLimitDb) << c.wave << " at " << c.rate << " Hz, note " << c.note;
+    }
+}
+
 TEST (Aliasing, MeasureFindsAToneBetweenTheHarmonics)
 {
     // Three harmonics of 1 kHz and one tone between them 50 dB below their total, at an

@@ -127,9 +127,32 @@ std::map<juce::String, juce::Array<double>> customWaves()
     return waves;
 }
 
+// A saw with a unison stack of six voices up to 400 cents either side, the stack's mix full:
+// Quenrith's own (the peers' stacks are not alike enough to set up the same way).
+const juce::String kUnisonSaw = "saw, unison of 6 (+-400 cents)";
+
 std::optional<quality::ToneFigures> aliasing (const Synth& synth, const juce::String& shape, double rate, int note, juce::String& error)
 {
     static const auto waves = customWaves();
+    if (shape == kUnisonSaw)
+    {
+        if (synth.uri.isNotEmpty())
+        {
+            error = "no such sound";
+            return std::nullopt;
+        }
+        const int n = windowFor (rate);
+        const auto x = renderQuenrith (
+            [&] (ZorvaneV2AudioProcessor& p)
+            {
+                quality::oneOscillator (p, "saw");
+                quality::withUnison (p, 4, 2, 1.0f);
+            },
+            rate, noteOn (0.0, note), 0.2 + n / rate + 0.01, error);
+        if (! x)
+            return std::nullopt;
+        return quality::measureTones (x->data() + (int) (0.2 * rate), n, rate, quality::unisonFundamentals (PitchTable::freq (note), 4, 2, 1.0));
+    }
     if (const auto it = waves.find (shape); it != waves.end())
     {
         if (synth.uri.isNotEmpty())
@@ -350,6 +373,7 @@ int main (int argc, char** argv)
     juce::StringArray shapes { "saw", "square", "triangle" };
     for (const auto& [name, wave] : customWaves())
         shapes.add (name);
+    shapes.add (kUnisonSaw);
     for (const auto& shape : shapes)
         for (double rate : rates)
         {

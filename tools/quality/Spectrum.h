@@ -61,10 +61,11 @@ inline std::vector<double> powerSpectrum (const float* x, int n)
     return power;
 }
 
-// The figures of a tone of fundamental f0 sampled at `rate`, from n samples (a power of two) of it.
-// Bins within 6 of a harmonic (the window's main lobe and a little more for a moving pitch) count
-// as harmonic, as do those below 20 Hz (an offset is not an alias).
-inline ToneFigures measureTone (const float* x, int n, double rate, double f0)
+// The figures of tones of the given fundamentals (a note, or a note and its unison voices) sampled
+// at `rate`, from n samples (a power of two) of them. Bins within 6 of a harmonic of any of them
+// (the window's main lobe and a little more for a moving pitch) count as harmonic, as do those
+// below 20 Hz (an offset is not an alias).
+inline ToneFigures measureTones (const float* x, int n, double rate, const std::vector<double>& fundamentals)
 {
     const auto power = powerSpectrum (x, n);
     const double binHz = rate / n;
@@ -73,8 +74,9 @@ inline ToneFigures measureTone (const float* x, int n, double rate, double f0)
     for (size_t k = 0; k < power.size(); ++k)
     {
         const double hz = (double) k * binHz;
-        const double nearest = std::max (1.0, std::round (hz / f0)) * f0;
-        const bool harmonic = hz < 20.0 || std::abs (hz - nearest) <= kLobeBins * binHz;
+        bool harmonic = hz < 20.0;
+        for (const double f0 : fundamentals)
+            harmonic = harmonic || std::abs (hz - std::max (1.0, std::round (hz / f0)) * f0) <= kLobeBins * binHz;
         total += power[k];
         if (harmonic)
             strongestHarmonic = std::max (strongestHarmonic, power[k]);
@@ -86,6 +88,12 @@ inline ToneFigures measureTone (const float* x, int n, double rate, double f0)
     }
     const auto db = [] (double ratio) { return 10.0 * std::log10 (std::max (ratio, 1.0e-30)); };
     return { db (away / std::max (total, 1.0e-300)), db (strongestAway / std::max (strongestHarmonic, 1.0e-300)) };
+}
+
+// measureTones of one fundamental f0.
+inline ToneFigures measureTone (const float* x, int n, double rate, double f0)
+{
+    return measureTones (x, n, rate, { f0 });
 }
 } // namespace quenrith::quality
 
@@ -109,20 +117,18 @@ inline double peakHz (const float* x, int n, double rate, double lowHz, double h
     return ((double) best + std::clamp (shift, -0.5, 0.5)) * binHz;
 }
 
-// How loud a click is: the peak of x[from, to) high-passed above 5 kHz (fourth-order Butterworth,
-// run over the whole signal from its start), in dB against `reference` (the steady note's peak).
-inline double clickDbc (const float* x, int n, double rate, int from, int to, double reference)
+// A fourth-order Butterworth high-pass (or low-pass) at `hz`, run over x in place from its start:
+// two cascaded second-order sections with Q 0.541 and 1.307.
+inline void butterworth4 (std::vector<double>& x, double rate, double hz, bool highPass)
 {
-    // Two cascaded second-order high-passes with Q 0.541 and 1.307 make the fourth-order Butterworth.
-    double peak = 0.0;
-    std::vector<double> y (x, x + n);
     for (double q : { 0.5411961, 1.3065630 })
     {
-        const double w = 2.0 * M_PI * 5000.0 / rate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
+        const double w = 2.0 * M_PI * hz / rate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
         const double a0 = 1.0 + alpha;
-        const double b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
+        const double b0 = (highPass ? (1.0 + cw) : (1.0 - cw)) / 2.0 / a0, b1 = (highPass ? -(1.0 + cw) : (1.0 - cw)) / a0;
+        const double b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
         double z1 = 0.0, z2 = 0.0;
-        for (auto& v : y)
+        for (auto& v : x)
         {
             const double out = b0 * v + z1;
             z1 = b1 * v + z2 - a1 * out;
@@ -130,6 +136,15 @@ inline double clickDbc (const float* x, int n, double rate, int from, int to, do
             v = out;
         }
     }
+}
+
+// How loud a click is: the peak of x[from, to) high-passed above 5 kHz (run over the whole signal
+// from its start), in dB against `reference` (the steady note's peak).
+inline double clickDbc (const float* x, int n, double rate, int from, int to, double reference)
+{
+    double peak = 0.0;
+    std::vector<double> y (x, x + n);
+    butterworth4 (y, rate, 5000.0, true);
     for (int i = std::max (0, from); i < std::min (to, n); ++i)
         peak = std::max (peak, std::abs (y[(size_t) i]));
     return 20.0 * std::log10 (std::max (peak, 1.0e-12) / std::max (reference, 1.0e-12));

@@ -5,6 +5,7 @@
 #include "processor/OfflineRender.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
+#include "engine/UnisonTables.h"
 
 #include <functional>
 #include <vector>
@@ -38,6 +39,27 @@ inline void oneWavetable (ZorvaneV2AudioProcessor& p, const juce::Array<double>&
         points.add ((float) v);
     p.setWaveSamples (ZorvaneV2AudioProcessor::kFirstWaveSlot, points);
     oneOscillator (p, "custom wavetable", waveQuality);
+}
+
+// Oscillator 1's unison stack on: `voices` and `mode` as the parameters take them, `detune` 0..1,
+// the stack's mix full (the main voice still sounds beside it).
+inline void withUnison (ZorvaneV2AudioProcessor& p, int voices, int mode, float detune)
+{
+    setReal (p, oscParam (0, kUniVoices), (float) voices);
+    setReal (p, oscParam (0, kUniMode), (float) mode);
+    setReal (p, oscParam (0, kOscDet), detune);
+    setReal (p, oscParam (0, kUniMix), 1.0f);
+}
+
+// The frequencies a note of fundamental f0 sounds at with that stack: the main voice's and each
+// stack voice's (f0 * (1 + (ratio - 1) * detune)).
+inline std::vector<double> unisonFundamentals (double f0, int voices, int mode, double detune)
+{
+    std::vector<double> all { f0 };
+    const auto list = UnisonTables::ratioList (voices, mode);
+    for (int k = 0; k < list.count; ++k)
+        all.push_back (f0 * (1.0 + (list.ratio[(size_t) k] - 1.0) * detune));
+    return all;
 }
 
 // A cycle as someone might draw it: eight flat steps at uneven levels with a ramp across the
