@@ -568,9 +568,8 @@ void BrowserGUI::actionListenerCallback (const juce::String& message)
 {
     if (message == cList::kScrollWheel)
     {
-        if (itemList.isMouseOver (true))
-            scrollBar.setCurrentRangeStart (scrollBar.getCurrentRangeStart() - itemList.wheelStep,
-                                            juce::sendNotificationAsync);
+        // The grid only hears the wheel while the mouse is over it.
+        scrollBar.setCurrentRangeStart (scrollBar.getCurrentRangeStart() - itemList.wheelStep, juce::sendNotificationAsync);
     }
     else if (message == cList::kRightClickOnSelected)
     {

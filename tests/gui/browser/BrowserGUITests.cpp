@@ -126,6 +126,46 @@ TEST (BrowserSearch, ScrollRangeCountsColumnsOfNineUpToAThousand)
     EXPECT_EQ (grid.firstVisibleRow, (3 * 2222 / 1000) * 9);
 }
 
+// A wheel notch scrolls the grid a column: Linux's notch (50/256) as well as a touch pad's
+// fractions, which add up; back up the other way.
+TEST (BrowserSearch, TheWheelScrollsTheGridAColumnANotch)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    BrowserRig rig;
+    auto& b = rig.browser;
+    for (int i = 0; i < 100; ++i)
+        b.presetList.add (item (("P" + juce::String (i)).toRawUTF8(), "X"));
+    b.setMode (1, {});
+    settle();
+    auto& grid = b.getItemList();
+    const int rows = grid.getHeight() / cList::kRowHeight;
+    ASSERT_GT (rows, 0);
+
+    const auto wheel = [&grid] (float deltaY, float deltaX = 0.0f)
+    {
+        juce::MouseWheelDetails d {};
+        d.deltaX = deltaX;
+        d.deltaY = deltaY;
+        grid.mouseWheelMove (guitest::mouseEvent (grid, { 50.0f, 50.0f }, { 50.0f, 50.0f }, false), d);
+        settle();
+    };
+    constexpr float notch = 50.0f / 256.0f;
+    wheel (-notch);
+    EXPECT_EQ (grid.firstVisibleRow, rows) << "one notch down, one column on";
+    wheel (-notch);
+    wheel (-notch);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows);
+    for (int i = 0; i < 3; ++i)
+        wheel (-notch / 4.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows) << "three quarters of a notch: not yet";
+    wheel (-notch / 4.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 4 * rows);
+    wheel (0.0f, notch);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows) << "a wheel pushed left scrolls back";
+    wheel (notch * 10.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 0) << "and stops at the first column";
+}
+
 TEST (BrowserSoundSources, WaveAndSampleFoldersOfOneNameGiveTwoRowsThatBothShowBoth)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
