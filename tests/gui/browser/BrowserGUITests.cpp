@@ -223,13 +223,24 @@ TEST (BrowserFlow, CategoryClickClearsSearchTypingNarrowsAndDoubleClickLoads)
     EXPECT_EQ (b.rememberedCategorySelections[1], 1);
     EXPECT_EQ (b.rememberedItemSelections[1], 0);
 
-    // Reopening: the category, the search text and the loaded preset, highlighted in the whole
-    // category (its row there is 1, not the 0 it had in the narrowed grid).
+    // Reopening: the category, the search text, applied, and the loaded preset highlighted.
     b.setMode (BrowserGUI::kSoundSourceMode, {});
     b.setMode (BrowserGUI::kPresetMode, {});
     b.reinstateSelections();
     EXPECT_EQ (b.getCategoryList().selectedRow, 1);
     EXPECT_EQ (b.getSearchBox().getText(), "TWO");
+    EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "Bass Two" })) << "the search shown narrows the grid";
+    EXPECT_EQ (b.getItemList().selectedRow, 0);
+    EXPECT_EQ (b.rememberedFilters[1], "category:Bass,title:TWO");
+
+    // Loaded in the whole category, reopened after the search was cleared: its row there.
+    rig.type ("");
+    b.getItemList().selectedRow = 1;
+    b.rememberedItemSelections[1] = 1;
+    b.setLoadedItem (1, "/data/Bass/Bass Two.zv2", "Bass Two");
+    b.setMode (BrowserGUI::kSoundSourceMode, {});
+    b.setMode (BrowserGUI::kPresetMode, {});
+    b.reinstateSelections();
     EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "Bass One", "Bass Two" }));
     EXPECT_EQ (b.getItemList().selectedRow, 1);
 
@@ -261,6 +272,23 @@ TEST (BrowserFlow, SelectionsOutOfRangeAreClamped)
     EXPECT_EQ (b.getCategoryList().selectedRow, 1);
     EXPECT_EQ (b.rememberedFilters[1], "category:X");
     EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "A" }));
+}
+
+// The text prompt's field reads against the dialog in the look's colours (JUCE outlines it with
+// the combo boxes' colour, which is clear here: the field was invisible).
+TEST (BrowserTags, ThePromptsFieldIsReadable)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    quenrith::CustomLook look;
+    const auto dialog = look.findColour (juce::AlertWindow::backgroundColourId);
+    juce::TextEditor field;
+    field.setLookAndFeel (&look);
+    BrowserGUI::styleTextField (field, dialog);
+    const auto box = dialog.withAlpha (1.0f).overlaidWith (field.findColour (juce::TextEditor::backgroundColourId));
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::textColourId), box), 4.5);
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::outlineColourId), box), 3.0) << "its edge shows";
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::focusedOutlineColourId), box), 3.0);
+    field.setLookAndFeel (nullptr);
 }
 
 TEST (BrowserTags, DialogsSendTheTagEditForCategoryOrPresetOnlyInPresetMode)
