@@ -161,6 +161,9 @@ int textRoundTrip (juce::AudioPluginInstance& instance)
     int differences = 0;
     for (auto* p : instance.getParameters())
     {
+        // The wrapper's bypass is the framework's, not the plug-in's.
+        if (p == instance.getBypassParameter())
+            continue;
         const int steps = p->getNumSteps();
         const bool stepped = p->isDiscrete() && steps > 1 && steps < 100000;
         const int count = stepped ? steps : 101;
@@ -648,7 +651,8 @@ int main (int argc, char** argv)
     if (described != 0 || argc < 4 || juce::String (argv[3]) != "--roundtrip")
         return described;
 
-    std::cout << "text_differences\t" << textRoundTrip (*instance) << "\n";
+    const int textDifferences = textRoundTrip (*instance);
+    std::cout << "text_differences\t" << textDifferences << "\n";
     const int differences = stateRoundTrip (argv[1], argv[2], *instance);
     if (differences < 0)
         return 1;
