@@ -132,12 +132,9 @@ TEST (BrowserSearch, TheWheelScrollsTheGridAColumnANotch)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BrowserRig rig;
-    auto& b = rig.browser;
-    for (int i = 0; i < 100; ++i)
-        b.presetList.add (item (("P" + juce::String (i)).toRawUTF8(), "X"));
-    b.setMode (1, {});
+    rig.showPresets (100);
     settle();
-    auto& grid = b.getItemList();
+    auto& grid = rig.browser.getItemList();
     const int rows = grid.getHeight() / cList::kRowHeight;
     ASSERT_GT (rows, 0);
 
@@ -394,9 +391,7 @@ TEST (BrowserFlow, ArrowKeysMoveTheSelectionAndReturnLoads)
     const juce::ScopedJuceInitialiser_GUI gui;
     BrowserRig rig;
     auto& b = rig.browser;
-    for (int i = 0; i < 100; ++i)
-        b.presetList.add (item (("P" + juce::String (i)).toRawUTF8(), "X"));
-    b.setMode (1, {});
+    rig.showPresets (100);
     auto& grid = b.getItemList();
 
     using K = juce::KeyPress;
