@@ -25,6 +25,9 @@ public:
 
     static constexpr int kRowHeight = 20;
     static constexpr int kGridColumns = 4;
+    // "WAVES" and "SAMPLES" badges of the category column.
+    static inline const juce::Colour kBadgeFill { 0x99000000u };
+    static inline const juce::Colour kBadgeText { 0xE6FFFFFFu };
     static constexpr const char* kSingleListChange = "SINGLE_LIST_CHANGE";
     static constexpr const char* kMultiListChange = "MULTI_LIST_CHANGE";
     static constexpr const char* kRightClickOnSelected = "RIGHT_CLICK_ON_SELECTED";
@@ -63,7 +66,8 @@ public:
     int selectedRow = -1;
     int hoveredRow = -1;
     int thumbPosition = 0; // category column: y of the thumb, 0 .. height - 20
-    int wheelStep = 0;     // grid: last wheel movement, for the browser to apply
+    int wheelStep = 0;     // grid: columns of the last wheel movement, for the browser to apply
+    float wheelTravel = 0.0f; // grid: wheel movement not yet a whole column
     bool externalDragEnabled = false;
     juce::Image dragIcon;
 

@@ -1,13 +1,17 @@
 // quenrith-sf2: lists the presets of a SoundFont 2 file and extracts one of them into a ".zi2"
 // sample instrument for the data directory. Errors: one line on stderr and exit status 2.
+#include "tools/sf2/FluidCompare.h"
 #include "tools/sf2/SoundFontImport.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace
 {
 constexpr const char* kUsage = "usage: quenrith-sf2 list FILE.sf2\n"
-                               "       quenrith-sf2 extract FILE.sf2 --preset BANK:PROGRAM --out NAME.zi2\n";
+                               "       quenrith-sf2 extract FILE.sf2 --preset BANK:PROGRAM --out NAME.zi2\n"
+                               "       quenrith-sf2 compare FILE.sf2 [--preset BANK:PROGRAM]... [--fluidsynth PATH]\n";
 
 int fail (const juce::String& message)
 {
@@ -77,6 +81,39 @@ int extract (const juce::File& file, int bank, int program, const juce::File& ou
         std::printf ("  note: %s\n", note.toRawUTF8());
     return 0;
 }
+// Piano, strings, a pad, a choir, an organ, a flute, a plucked string and a bass of a General
+// MIDI set.
+const std::pair<int, int> kComparedPresets[] = { { 0, 0 }, { 0, 48 }, { 0, 89 }, { 0, 52 },
+                                                 { 0, 16 }, { 0, 73 }, { 0, 24 }, { 0, 33 } };
+
+int compare (const juce::File& file, std::vector<std::pair<int, int>> presets, const juce::File& fluidsynth)
+{
+    if (! file.existsAsFile())
+        return fail ("cannot open " + file.getFullPathName() + ": no such file");
+    if (! fluidsynth.existsAsFile())
+        return fail ("cannot find FluidSynth at " + fluidsynth.getFullPathName() + " (install Debian's fluidsynth or give --fluidsynth PATH)");
+    if (presets.empty())
+        presets.assign (std::begin (kComparedPresets), std::end (kComparedPresets));
+
+    juce::TemporaryFile folderName;
+    const auto work = folderName.getFile();
+    if (! work.createDirectory())
+        return fail ("cannot make a temporary folder " + work.getFullPathName());
+    const auto schedule = quenrith::sf2::CompareSchedule::standard();
+    std::vector<quenrith::sf2::PresetComparison> results;
+    for (const auto& [bank, program] : presets)
+    {
+        auto r = quenrith::sf2::comparePreset (fluidsynth, file, bank, program, schedule, work);
+        if (r.name.isEmpty())
+            r.name = juce::String (bank) + ":" + juce::String (program);
+        std::fprintf (stderr, "%s done\n", r.name.toRawUTF8());
+        results.push_back (std::move (r));
+    }
+    work.deleteRecursively();
+    std::printf ("%s: Quenrith (extract + play) against FluidSynth, keys 36..96 every 6, velocities 64 and 127\n%s",
+                 file.getFileName().toRawUTF8(), quenrith::sf2::formatComparison (results).toRawUTF8());
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -108,6 +145,28 @@ int main (int argc, char** argv)
         if (! parsePreset (preset, bank, program))
             return fail ("--preset takes BANK:PROGRAM, for example 0:0 (bank 0..16383, program 0..127), not \"" + preset + "\"");
         return extract (file, bank, program, argumentFile (out.toRawUTF8()));
+    }
+    if (command == "compare")
+    {
+        std::vector<std::pair<int, int>> presets;
+        auto fluidsynth = juce::File ("/usr/bin/fluidsynth");
+        for (int i = 3; i < argc; ++i)
+        {
+            const juce::String a (argv[i]);
+            int bank = 0, program = 0;
+            if (a == "--preset" && i + 1 < argc)
+            {
+                const juce::String text (argv[++i]);
+                if (! parsePreset (text, bank, program))
+                    return fail ("--preset takes BANK:PROGRAM, for example 0:0 (bank 0..16383, program 0..127), not \"" + text + "\"");
+                presets.push_back ({ bank, program });
+            }
+            else if (a == "--fluidsynth" && i + 1 < argc)
+                fluidsynth = argumentFile (argv[++i]);
+            else
+                return usage();
+        }
+        return compare (file, presets, fluidsynth);
     }
     return usage();
 }
