@@ -13,14 +13,10 @@ trap 'rm -rf "$work"' EXIT
 
 cat > "$work/session.sh" << 'EOF'
 set -u
-work="$1"; shift
-fail() { echo "FAIL: $*"; tail -3 "$work/host.err"; exit 1; }
-coproc HOST { "$@" --editor 2> "$work/host.err"; }
-send() { echo "$1" >&"${HOST[1]}"; }
-answer() { read -r -t 30 reply <&"${HOST[0]}" || fail "no answer to $1"; echo "$reply"; }
+work="$1"; label=vst3; source "$2"; shift 2
+start_host "$@"
 shot() { import -window root "$work/$1.png"; [ -n "${QUENRITH_SHOTS_DIR:-}" ] && cp "$work/$1.png" "$QUENRITH_SHOTS_DIR/truth-$1.png"; }
 click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.5; }
-# (No pipes after answer: a pipeline's subshell does not get the host's descriptors.)
 param() { local r; send "param $1"; r=$(answer param); echo "${r#param $1 }"; }
 # The loudest of a few half-second measures (the chord rests a quarter of the time).
 loudest() {
@@ -93,5 +89,6 @@ cp -r "$data" "$work/data"
 head -c 3000 /dev/urandom > "$work/data/presets/Broken.zv2"
 printf 'DATA_DIR=%s' "$work/data" > "$work/app/data.zv"
 printf 'THEME=WHITE' > "$work/app/config.zv"
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" "$check" vst3 "$artefacts/VST3/Quenrith.vst3" || exit 1
+session_lib="$(cd "$(dirname "$0")" && pwd)/editor_host_session.sh"
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" "$session_lib" "$check" vst3 "$artefacts/VST3/Quenrith.vst3" || exit 1
 echo "editor truth: the chosen source, the arpeggiator heard, the corrupt preset reported"
