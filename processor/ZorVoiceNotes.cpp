@@ -76,6 +76,8 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
             ph = random.nextFloat();
         const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
         o.state.sampleZone = instrument != nullptr ? instrument->findZone (note, o.state.sampleVelocity) : 0;
+        if (instrument != nullptr && instrument->layered)
+            o.state.sampleZone = osc.sampler.startLayers (o.state.layers, note, o.state.sampleVelocity, sampleRate);
 
         const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
         o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
@@ -151,6 +153,8 @@ void ZorVoice::stopNote (float, bool allowTailOff)
 
     for (auto& e : envStates)
         e.noteOff();
+    for (auto& o : oscs)
+        o.state.layers.release();
     processor.releaseGlobalEnvelopes();
 }
 

@@ -4,6 +4,7 @@
 #include "tools/sf2/SoundFontImport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -71,10 +72,10 @@ int extract (const juce::File& file, int bank, int program, const juce::File& ou
     std::printf ("%s: preset %d:%d \"%s\", %d zones (%d stereo) from %d SoundFont zones, %.1f MB of samples\n",
                  out.getFileName().toRawUTF8(), bank, program, r.presetName.toRawUTF8(), r.outputZones,
                  r.stereoByLink + r.stereoByPan, r.sourceZones, (double) r.samplePoints * 2.0 / 1.0e6);
-    if (r.hiddenLayers > 0)
-        std::printf ("  %d layered zones left out: the player plays one zone per note, the loudest\n", r.hiddenLayers);
+    if (r.layers > 1)
+        std::printf ("  up to %d zones sound together on one note\n", r.layers);
     if (r.filledCells > 0)
-        std::printf ("  keys or velocities without a zone now play the nearest zone\n");
+        std::printf ("  keys or velocities without a zone play the nearest key's zones\n");
     if (r.retunedSamples > 0)
         std::printf ("  %d samples resampled to fold in their fine tuning\n", r.retunedSamples);
     for (const auto& note : r.notes)
@@ -99,6 +100,9 @@ int compare (const juce::File& file, std::vector<std::pair<int, int>> presets, c
     const auto work = folderName.getFile();
     if (! work.createDirectory())
         return fail ("cannot make a temporary folder " + work.getFullPathName());
+    // The synth starts from its default sound: an application folder of its own, no data search.
+    ::setenv ("QUENRITH_APP_DIR", work.getChildFile ("app").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
     const auto schedule = quenrith::sf2::CompareSchedule::standard();
     std::vector<quenrith::sf2::PresetComparison> results;
     for (const auto& [bank, program] : presets)
