@@ -251,16 +251,11 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
         h.gain = std::pow (10.0, -level / 20.0);
         headers.push_back (h);
     }
-    // A layered instrument's zones keep their levels against each other: one gain for all, that
-    // of the loudest sample.
-    if (made->layered && ! headers.empty())
-    {
-        const auto loudest = std::min_element (headers.begin(), headers.end(),
-                                               [] (const SampleHeader& a, const SampleHeader& b) { return a.gain < b.gain; });
-        const double common = loudest->gain;
+    // A layered instrument keeps its samples' levels as they are: against each other, and against
+    // the other presets of the SoundFont it came from.
+    if (made->layered)
         for (auto& h : headers)
-            h.gain = common;
-    }
+            h.gain = 1.0;
 
     auto makeChannel = [&points] (const SampleHeader& h)
     {

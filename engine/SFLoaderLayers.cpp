@@ -95,6 +95,7 @@ int SFLoader::startLayers (quenrith::SampleLayers& layers, int key, int velocity
         l.vibLfo.delay = v.vibLfoDelay;
         l.vibLfo.hz = v.vibLfoHz;
         l.countdown = 0;
+        l.exclusiveClass = v.exclusiveClass;
     }
     layers.count = n;
     return zones[0];

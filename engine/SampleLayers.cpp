@@ -50,6 +50,14 @@ void SampleLayers::VolumeEnvelope::release() noexcept
         amp = 0.0;
 }
 
+void SampleLayers::VolumeEnvelope::cut (double seconds, double rate) noexcept
+{
+    const double factor = decibelFactorPerSample (1000.0 / seconds, rate);
+    if (stage != kRelease || factor < releaseFactor)
+        releaseFactor = factor;
+    release();
+}
+
 double SampleLayers::VolumeEnvelope::next() noexcept
 {
     switch (stage)

@@ -27,6 +27,8 @@ struct SampleLayers
 
         void start (const ZoneVoicing::Envelope& e, int key, double rate) noexcept;
         void release() noexcept;
+        // A release of 100 dB in `seconds`, whatever the zone's release.
+        void cut (double seconds, double rate) noexcept;
         double next() noexcept;
     };
 
@@ -63,6 +65,7 @@ struct SampleLayers
         double filterQ = 0.707;
         bool filtering = false;
         int countdown = 0;        // samples to the next control update
+        int exclusiveClass = 0;   // a new note with a layer of this class (not 0) cuts this one
         VolumeEnvelope volume;
         ModulationEnvelope modulation;
         Lfo modLfo, vibLfo;
@@ -81,6 +84,16 @@ struct SampleLayers
             layer[(size_t) i].modulation.release();
         }
     }
+
+    // A layer of another note of `exclusiveClass` started: this note's layers of that class
+    // end quickly, as one cymbal choked by the next.
+    void cut (int exclusiveClass) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (exclusiveClass != 0 && layer[(size_t) i].exclusiveClass == exclusiveClass)
+                layer[(size_t) i].volume.cut (kCutSeconds, sampleRate);
+    }
+    static constexpr double kCutSeconds = 0.01;
 
     // Every layer silent for good (its volume envelope ended).
     bool ended() const noexcept

@@ -80,9 +80,8 @@ TEST (SampleLayers, EveryZoneOfTheNoteSoundsWithItsPitchGainPanAndFilter)
     player.processLayers (layers, left.data(), right.data(), 1.0, 0.0f, true, n);
     const std::vector<double> leftEnd (left.begin() + n / 2, left.end()), rightEnd (right.begin() + n / 2, right.end());
 
-    // Both samples peak at the loudest point of the instrument (full scale), times the player's
-    // gain.
-    const double full = player.gain.load() / std::sqrt (2.0);
+    // The samples keep their level (16000 of 32767), times the player's gain.
+    const double full = 16000.0 / 32767.0 * player.gain.load() / std::sqrt (2.0);
     EXPECT_NEAR (rms (leftEnd), full, 0.01 * full);
     EXPECT_NEAR (rms (rightEnd), full * std::pow (10.0, -60.0 / 200.0), 0.01 * full);
     EXPECT_NEAR (upwardCrossings (leftEnd), 441 / 4, 1);

@@ -149,15 +149,15 @@ TEST (SoundFontImport, SharedSampleUnlinkedPairTuningAndGaps)
     const double step = 2000.0 / (c.loopEnd - c.loopStart);
     EXPECT_NEAR (1200.0 * std::log2 (tuned.sampleRate * step / 44100.0), 18.0, 0.05);
     EXPECT_LT (r.worstPitchErrorCents, 0.05);
-    // The written points are the sine read 18 cents faster (band-limited, no clicks at the
-    // loop: the points before the loop end join the loop start).
+    // The written points are the sine (amplitude 0.5, kept) read 18 cents faster (band-limited,
+    // no clicks at the loop: the points before the loop end join the loop start).
     for (int i = c.loopStart - 300; i < c.loopEnd; ++i)
     {
-        const double ideal = std::sin (2.0 * M_PI * i * step / kPeriod);
-        ASSERT_NEAR (c.points[(size_t) i], ideal, 2.0e-3) << i;
+        const double ideal = 0.5 * std::sin (2.0 * M_PI * i * step / kPeriod);
+        ASSERT_NEAR (c.points[(size_t) i], ideal, 1.0e-3) << i;
     }
     EXPECT_NEAR (c.points[(size_t) c.loopEnd - 1] - c.points[(size_t) c.loopStart],
-                 std::sin (-2.0 * M_PI * step / kPeriod), 2.0e-3);
+                 0.5 * std::sin (-2.0 * M_PI * step / kPeriod), 1.0e-3);
 }
 
 TEST (SoundFontImport, EveryLayerPlaysWithItsVoicingAndNonLoopingZonesStaySilentInALoopingInstrument)

@@ -52,7 +52,23 @@ int list (const juce::File& file)
         return fail (error);
     int leftOut = 0;
     for (const auto& p : sf.presets (&leftOut))
+    {
         std::printf ("%3d:%-3d  %s\n", p.bank, p.program, p.name.toRawUTF8());
+        // Below each preset: its zones, how many sound together, what they use, what is not carried.
+        SF2Writer none;
+        const auto r = sf.extract (p.bank, p.program, none, quenrith::sf2::SoundFontFile::kMaxPoints, true);
+        if (! r.ok)
+        {
+            std::printf ("         cannot be extracted: %s\n", r.error.toRawUTF8());
+            continue;
+        }
+        const int pairs = r.report.stereoByLink + r.report.stereoByPan;
+        std::printf ("         %d zones (%d stereo pairs), up to %d sounding together; uses: %s\n",
+                     r.report.sourceZones - pairs, pairs, r.report.layers,
+                     r.report.uses.isEmpty() ? "samples only" : r.report.uses.joinIntoString (", ").toRawUTF8());
+        for (const auto& note : r.report.notes)
+            std::printf ("         note: %s\n", note.toRawUTF8());
+    }
     if (leftOut > 0)
         std::fprintf (stderr, "quenrith-sf2: %d preset(s) with a bank above %d or a program above %d left out: no host can select them\n",
                       leftOut, quenrith::sf2::SoundFontFile::kMaxBank, quenrith::sf2::SoundFontFile::kMaxProgram);

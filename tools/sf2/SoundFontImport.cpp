@@ -335,7 +335,7 @@ std::vector<PresetInfo> SoundFontFile::presets (int* leftOut) const
 }
 
 //==============================================================================
-ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int64_t maxPoints) const
+ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int64_t maxPoints, bool summaryOnly) const
 {
     ExtractResult result;
     auto& report = result.report;
@@ -583,6 +583,52 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             report.layers = std::max (report.layers, n);
         }
 
+    // What the zones use besides their samples, by kind.
+    {
+        const auto defaults = sfgen::defaults();
+        auto any = [&] (const std::vector<int>& ops)
+        {
+            for (const auto& in : instances)
+                for (int op : ops)
+                    if (in.voicing[(size_t) op] != defaults[(size_t) op])
+                        return true;
+            return false;
+        };
+        using namespace sfgen;
+        const std::pair<const char*, std::vector<int>> kinds[] = {
+            { "volume envelope", { kDelayVolEnv, kAttackVolEnv, kHoldVolEnv, kDecayVolEnv, kSustainVolEnv, kReleaseVolEnv, kKeyToVolEnvHold, kKeyToVolEnvDecay } },
+            { "attenuation", { kAttenuation } },
+            { "pan", { kPan } },
+            { "filter", { kFilterFc, kFilterQ } },
+            { "modulation envelope", { kModEnvToPitch, kModEnvToFilterFc } },
+            { "modulation LFO", { kModLfoToPitch, kModLfoToFilterFc, kModLfoToVolume } },
+            { "vibrato LFO", { kVibLfoToPitch } },
+            { "scale tuning", { kScaleTuning } },
+            { "exclusive class", { kExclusiveClass } },
+        };
+        for (const auto& [name, ops] : kinds)
+            if (any (ops))
+                report.uses.add (name);
+    }
+
+    if (report.cutLayerCells > 0)
+        report.notes.add ("some notes sound more than " + juce::String (SampleLayers::kMaxLayers)
+                          + " zones; the player sounds the loudest " + juce::String (SampleLayers::kMaxLayers));
+    if (modulators > 0)
+        report.notes.add (juce::String (modulators) + " modulator(s) of the SoundFont's own (besides the default velocity "
+                          + "ones) are not carried; the instrument plays as if they were not there");
+    if (fixedVelocity)
+        report.notes.add ("a zone plays a fixed velocity whatever velocity is played; the instrument follows the velocity played");
+    if (fixedKey)
+        report.notes.add ("a zone plays a fixed key whatever key is pressed; the instrument follows the key pressed");
+    if (romSamples)
+        report.notes.add ("zones that play samples from a sound card's ROM were left out");
+    if (summaryOnly)
+    {
+        result.ok = true;
+        return result;
+    }
+
     // Per group: the root key and sample rate of its zone, and how each channel is written.
     struct GroupPlan
     {
@@ -726,18 +772,6 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
     }
     report.outputZones = (int) out.zones.size();
 
-    if (report.cutLayerCells > 0)
-        report.notes.add ("some notes sound more than " + juce::String (SampleLayers::kMaxLayers)
-                          + " zones; the player sounds the loudest " + juce::String (SampleLayers::kMaxLayers));
-    if (modulators > 0)
-        report.notes.add (juce::String (modulators) + " modulator(s) of the SoundFont's own (besides the default velocity "
-                          + "ones) are not carried; the instrument plays as if they were not there");
-    if (fixedVelocity)
-        report.notes.add ("a zone plays a fixed velocity whatever velocity is played; the instrument follows the velocity played");
-    if (fixedKey)
-        report.notes.add ("a zone plays a fixed key whatever key is pressed; the instrument follows the key pressed");
-    if (romSamples)
-        report.notes.add ("zones that play samples from a sound card's ROM were left out");
     result.ok = true;
     return result;
 }

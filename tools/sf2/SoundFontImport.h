@@ -33,6 +33,7 @@ struct ExtractReport
     int outputZones = 0;
     int64_t samplePoints = 0;   // points in the written instrument
     double worstPitchErrorCents = 0.0; // left after rounding the loops and the sample rate
+    juce::StringArray uses;     // what the zones set besides their samples ("filter", "vibrato LFO" ...)
     juce::StringArray notes;    // what the player does not do the way the SoundFont asks
 };
 
@@ -65,8 +66,10 @@ public:
     static constexpr int kMaxResampleOctaves = 10;
 
     // Fills `out` (which should be empty) with the preset's instrument. `maxPoints` lowers the
-    // size limit (tests).
-    ExtractResult extract (int bank, int program, SF2Writer& out, int64_t maxPoints = kMaxPoints) const;
+    // size limit (tests). With `summaryOnly` only the report is made (zones, layers, what they
+    // use and what is not carried), no sample data.
+    ExtractResult extract (int bank, int program, SF2Writer& out, int64_t maxPoints = kMaxPoints,
+                           bool summaryOnly = false) const;
 
     using Span = riff::Span;
 
