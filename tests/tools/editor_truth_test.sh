@@ -4,7 +4,8 @@
 #   neighbour);
 # - the arpeggiator switched on over the initial sound while a chord repeats is heard;
 # - a corrupt preset double-clicked in the browser brings up the error message and leaves the
-#   sound as it was.
+#   sound as it was;
+# - a tag typed into the "Add Tags" prompt as it opens (the keys go to its field) is stored.
 # QUENRITH_SHOTS_DIR, when set, receives the screenshots (for a person to look at).
 set -u
 check="$1"; artefacts=$(cd "$2" && pwd); data=$(cd "$3" && pwd)
@@ -79,6 +80,21 @@ shot corruptPreset
 [ "$(param FILCUT)" = "$cutoff" ] || fail "the sound changed: cutoff $(param FILCUT), was $cutoff"
 echo "corrupt preset: the error message shows, the cutoff stays $cutoff"
 
+# 5. The message closed with its button, a tag typed into the "Add Tags" field without clicking
+#    it first (the keys go to the field): the tag is stored for the preset.
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 28)) click 1; sleep 0.8
+[ -z "$(xdotool search --name "Error loading preset" 2>/dev/null)" ] || fail "the message did not close"
+click 654 29                        # the browser again, on the search's one preset
+xdotool mousemove $((ex + 230)) $((ey + 95)) click 1; sleep 0.5
+xdotool click 3; sleep 0.8          # its tag menu
+xdotool mousemove $((ex + 260)) $((ey + 106)) click 1; sleep 1   # its first item, "Add 'Tag'"
+shot addTags
+xdotool type --delay 60 "zyzzyva"; xdotool key Return; sleep 1
+shot tagAdded
+grep -qs zyzzyva "$work/app/presetdb.zv" || fail "the tag typed into the prompt was not stored"
+echo "tag prompt: the typed tag is stored"
+
 send quit
 answer quit > /dev/null
 EOF
@@ -91,4 +107,4 @@ printf 'DATA_DIR=%s' "$work/data" > "$work/app/data.zv"
 printf 'THEME=WHITE' > "$work/app/config.zv"
 session_lib="$(cd "$(dirname "$0")" && pwd)/editor_host_session.sh"
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" "$session_lib" "$check" vst3 "$artefacts/VST3/Quenrith.vst3" || exit 1
-echo "editor truth: the chosen source, the arpeggiator heard, the corrupt preset reported"
+echo "editor truth: the chosen source, the arpeggiator heard, the corrupt preset reported, the tag typed"
