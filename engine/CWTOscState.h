@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Harmonics.h"
+#include "engine/SampleLayers.h"
 
 // Running state of one oscillator inside one voice: the oscillator objects are shared by all
 // voices, so everything that moves per note lives here.
@@ -76,6 +77,9 @@ struct CWTOscState
     double unisonOffsetDetune = -1.0;
     int unisonBandOffsetValue = 0;
 
+    // A layered sample instrument's zones for this note (none: one zone, sampleZone).
+    quenrith::SampleLayers layers;
+
     // Back to the start of a note; the caches survive (they depend only on the frequency).
     void resetRunning (double startPhase, double startIncrement) noexcept
     {
@@ -85,5 +89,6 @@ struct CWTOscState
         fmPhase = 0.0;
         for (auto& p : unisonSamplePos)
             p = {};
+        layers.count = 0;
     }
 };
