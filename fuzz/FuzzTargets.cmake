@@ -2,7 +2,7 @@
 # programs) and tests/CMakeLists.txt (the suite replays each target's regression inputs).
 set(QUENRITH_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# fuzz/targets.txt: NAME MAX_LEN NEEDS per line.
+# fuzz/targets.txt: NAME MAX_LEN NEEDS CHECK_RUNS per line.
 file(STRINGS ${QUENRITH_FUZZ_DIR}/targets.txt _quenrith_fuzz_lines REGEX "^[a-z]")
 set(QUENRITH_FUZZ_READER_TARGETS)
 set(QUENRITH_FUZZ_SYNTH_TARGETS)

@@ -424,15 +424,6 @@ const std::vector<Row>& rows()
 
 const Row& row (int index) { return rows()[(size_t) juce::jlimit (0, kNumParameters - 1, index)]; }
 
-// Fewer decimals as the number grows, as a knob's bubble would show it.
-juce::String number (float v)
-{
-    const float a = std::abs (v);
-    if (a >= 100.0f)
-        return juce::String (juce::roundToInt (v));
-    return juce::String (v, a < 10.0f ? 2 : 1);
-}
-
 float readSwitch (const ParamReader& current, int index)
 {
     return current ? current (index) : 0.0f;
@@ -465,6 +456,67 @@ bool syncedFor (Format f, const ParamReader& current)
     if (f == Format::delayTime)
         return switchOn (readSwitch (current, Param::DELAYSYNC));
     return false;
+}
+
+constexpr int kMostDecimals = 12;
+
+// A number with a fixed count of decimals, never "-0" (a gain a hair under 1 is "0.0 dB").
+juce::String fixed (double x, int decimals)
+{
+    auto text = decimals > 0 ? juce::String (x, decimals) : juce::String (juce::roundToInt (x));
+    if (text.startsWithChar ('-') && text.containsOnly ("-0."))
+        text = text.substring (1);
+    return text;
+}
+
+// Without the zeros past `keep` decimals ("0.0000100" to "0.00001" for 2).
+juce::String trimmed (juce::String text, int keep)
+{
+    const int point = text.indexOfChar ('.');
+    if (point < 0)
+        return text;
+    int end = text.length();
+    while (end > point + keep + 1 && text[end - 1] == '0')
+        --end;
+    if (end == point + 1)
+        --end;
+    return text.substring (0, end);
+}
+
+// The number a knob's text shows for a real value, with its usual decimals (fewer as the number
+// grows, as a knob's bubble would show it) and what follows it.
+struct ShownNumber
+{
+    double number;
+    int decimals;
+    juce::String suffix = {};
+};
+
+int decimalsFor (double x)
+{
+    const double a = std::abs (x);
+    return a >= 100.0 ? 0 : (a < 10.0 ? 2 : 1);
+}
+
+ShownNumber shownNumber (Format format, float v)
+{
+    switch (format)
+    {
+        case Format::percentOfUnit: return { v * 100.0, 0 };
+        case Format::percent:       return { v, 0 };
+        case Format::hertz:
+        case Format::milliseconds:  return { v, decimalsFor (v) };
+        case Format::decibels:      return { v, 1 };
+        case Format::semitones:     return { v, 2 };
+        case Format::gainDecibels:  return { 20.0 * std::log10 ((double) v), 1 };
+        case Format::glideTime:     return { v * 2000.0, 0 };
+        case Format::lfo1Speed:     return { 30.0 * v, decimalsFor (30.0 * v), " Hz" };
+        case Format::lfo2Speed:     return { 30.0 * v + 0.1, decimalsFor (30.0 * v + 0.1), " Hz" };
+        case Format::delayTime:     return { v, decimalsFor (v), " ms" };
+        case Format::whole:
+        case Format::plain:
+        default:                    return { v, 2 };
+    }
 }
 
 // The number at the start of a text, ignoring a unit or sign words after it.
@@ -502,33 +554,24 @@ juce::String valueText (int index, float v, const ParamReader& current)
     if (r.p.kind != ValueKind::continuous)
         return listedText (r.p, wholeValue (v));
 
-    switch (r.format)
+    if (r.format == Format::gainDecibels && ! (v > 0.0f))
+        return "-inf";
+    if (syncedFor (r.format, current))
+        return divisions()[divisionIndex (normalise (info, v))];
+
+    const auto shown = shownNumber (r.format, v);
+    int decimals = shown.decimals;
+
+    // A skewed knob packs much of its travel into a sliver of values at its low end (the EQ0..EQ7
+    // curve points hold a tenth of the travel below 0.00001): there its text keeps three digits
+    // of the distance from the bottom, so that the text, read back, puts the knob where it was.
+    if (info.skew != 1.0f)
     {
-        case Format::percentOfUnit: return juce::String (juce::roundToInt (v * 100.0f));
-        case Format::percent:       return juce::String (juce::roundToInt (v));
-        case Format::hertz:
-        case Format::milliseconds:  return number (v);
-        case Format::decibels:      return juce::String (v, 1);
-        case Format::semitones:     return juce::String (v, 2);
-        case Format::gainDecibels:  return v > 0.0f ? juce::String (20.0f * std::log10 (v), 1) : juce::String ("-inf");
-        case Format::glideTime:     return juce::String (juce::roundToInt (v * 2000.0f));
-        case Format::lfo1Speed:
-        case Format::lfo2Speed:
-        case Format::delayTime:
-        {
-            const float x = normalise (info, v);
-            if (syncedFor (r.format, current))
-                return divisions()[divisionIndex (x)];
-            if (r.format == Format::delayTime)
-                return number (v) + " ms";
-            const float hz = r.format == Format::lfo1Speed ? 30.0f * v : 30.0f * v + 0.1f;
-            return number (hz) + " Hz";
-        }
-        case Format::whole:
-        case Format::plain:
-        default:
-            return juce::String (v, 2);
+        const double fromBottom = std::abs (shown.number - shownNumber (r.format, info.minValue).number);
+        if (fromBottom > 0.0)
+            decimals = juce::jlimit (decimals, kMostDecimals, 2 - (int) std::floor (std::log10 (fromBottom)));
     }
+    return trimmed (fixed (shown.number, decimals), shown.decimals) + shown.suffix;
 }
 
 std::optional<float> valueFromText (int index, const juce::String& text)

@@ -5,7 +5,7 @@
 # plug-in check host, and a short run of every fuzz target (build-fuzz/, scripts/fuzz.sh). Each
 # sanitizer step uses its own build tree, which builds only what its steps run; the plug-in check
 # host is the normal build's (build/, from scripts/test.sh). Each step prints its time.
-#   FUZZ_SECONDS   seconds per fuzz target (default 25)
+#   FUZZ_CHECK_SCALE  the fuzz runs' executions divided by this (default 1: those of fuzz/targets.txt)
 #   STRESS_CYCLES  instances created, played, automated and freed per plug-in format (default 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -119,10 +119,12 @@ unset TSAN_OPTIONS
 
 step "Fuzz targets: build" scripts/fuzz.sh
 
-# CI has 90 minutes on a 2-core machine; when the builds ran long (a cold compiler cache), the
-# fuzz runs shrink so that the whole run still ends in time.
-fuzz_seconds=${FUZZ_SECONDS:-25}
+# Each target for its fixed count of executions from a fixed seed (fuzz/targets.txt), so that a
+# commit's verdict does not depend on the machine's load. CI has 90 minutes on a 2-core machine;
+# when the builds ran long (a cold compiler cache), the runs shrink to a fifth so that the whole
+# run still ends in time.
+fuzz_scale=${FUZZ_CHECK_SCALE:-1}
 if [ -n "${QUENRITH_CI_START:-}" ] && [ $(( $(date +%s) - QUENRITH_CI_START )) -gt 4500 ]; then
-    fuzz_seconds=5
+    fuzz_scale=5
 fi
-step "Fuzz targets, ${fuzz_seconds}s each" scripts/fuzz.sh all "$fuzz_seconds"
+step "Fuzz targets, fixed executions (1/${fuzz_scale} of each target's)" scripts/fuzz.sh check "$fuzz_scale"

@@ -4,11 +4,16 @@
 #   scripts/fuzz.sh                  build every target (and write the seed corpora)
 #   scripts/fuzz.sh TARGET SECONDS   build and run one target for SECONDS
 #   scripts/fuzz.sh all SECONDS      run every target for SECONDS each, one after another
+#   scripts/fuzz.sh check [SCALE]    CI's runs: every target for the executions fuzz/targets.txt
+#                                    gives it (divided by SCALE), from a fixed seed (FUZZ_SEED,
+#                                    default 1) and the committed corpus and seeds alone, so that
+#                                    the same commit always gets the same verdict
 #   scripts/fuzz.sh merge TARGET     minimise fuzz/corpus/TARGET with what runs found (-merge=1)
 # With FUZZ_MIN_RUNS=N a run that made fewer than N executions in its time goes on until it has
 # made N (a campaign: FUZZ_MIN_RUNS=1000000 nice -n 19 scripts/fuzz.sh all 600).
 # A run starts from the committed corpus fuzz/corpus/TARGET and the seeds; what it finds that is
-# new goes to build-fuzz/corpus/TARGET. A crash leaves its input in build-fuzz/findings/ and
+# new goes to build-fuzz/corpus/TARGET (a campaign's next run starts from it too; a check's goes
+# to a scratch folder, so that nothing of an earlier run changes its verdict). A crash leaves its input in build-fuzz/findings/ and
 # makes the script fail: copy it to fuzz/regressions/TARGET/ once it is mended, and the test
 # suite replays it on every run.
 set -euo pipefail
@@ -19,6 +24,7 @@ export QUENRITH_NO_DATA_SEARCH=1
 BUILD=build-fuzz
 mapfile -t TARGETS < <(awk '/^[a-z]/ { print $1 }' fuzz/targets.txt)
 max_len() { awk -v t="$1" '$1 == t { print $2 }' fuzz/targets.txt; }
+check_runs() { awk -v t="$1" '$1 == t { print $4 }' fuzz/targets.txt; }
 known() { [ -n "$(max_len "$1")" ]; }
 
 CXX_FUZZ=$(command -v clang++-14 || command -v clang++)
@@ -75,6 +81,12 @@ fi
 
 target=$1
 seconds=${2:-30}
+check=0
+if [ "$target" = check ]; then
+    check=1
+    scale=${2:-1}
+    target=all
+fi
 if [ "$target" = all ]; then
     selected=("${TARGETS[@]}")
 else
@@ -93,21 +105,35 @@ executions() { awk '/stat::number_of_executed_units/ { print $2 }' "$1"; }
 
 for t in "${selected[@]}"; do
     exe="$BUILD/fuzz/fuzz_$t"
-    mkdir -p "$BUILD/corpus/$t"
-    inputs=("$BUILD/corpus/$t")
+    if [ $check = 1 ]; then
+        rm -rf "$BUILD/check-corpus/$t"
+        mkdir -p "$BUILD/check-corpus/$t"
+        inputs=("$BUILD/check-corpus/$t")
+    else
+        mkdir -p "$BUILD/corpus/$t"
+        inputs=("$BUILD/corpus/$t")
+    fi
     [ -d "fuzz/corpus/$t" ] && inputs+=("fuzz/corpus/$t")
     [ -d "$BUILD/seeds/$t" ] && inputs+=("$BUILD/seeds/$t")
     options=(-rss_limit_mb=2560 -max_len="$(max_len "$t")" -timeout=25 -print_final_stats=1
              -artifact_prefix="$BUILD/findings/$t-")
-    echo "== fuzz_$t for ${seconds}s (-max_len=$(max_len "$t"))"
     log="$BUILD/fuzz-$t.log"
     started=$(date +%s)
     # The processor's preset load prints three lines per input; only libFuzzer's own report matters.
     ok=1
-    "$exe" "${inputs[@]}" -max_total_time="$seconds" "${options[@]}" 2> "$log" || ok=0
+    if [ $check = 1 ]; then
+        # A count of executions and no clock: how busy the machine is changes only the time taken.
+        # No rereading of the output folder either (it would take what another process wrote).
+        runs=$(( $(check_runs "$t") / scale ))
+        echo "== fuzz_$t: $runs executions from seed ${FUZZ_SEED:-1} (-max_len=$(max_len "$t"))"
+        "$exe" "${inputs[@]}" -runs="$runs" -seed="${FUZZ_SEED:-1}" -reload=0 "${options[@]}" 2> "$log" || ok=0
+    else
+        echo "== fuzz_$t for ${seconds}s (-max_len=$(max_len "$t"))"
+        "$exe" "${inputs[@]}" -max_total_time="$seconds" "${options[@]}" 2> "$log" || ok=0
+    fi
     runs=$(executions "$log")
     runs=${runs:-0}
-    if [ $ok = 1 ] && [ -n "${FUZZ_MIN_RUNS:-}" ] && [ "$runs" -lt "$FUZZ_MIN_RUNS" ]; then
+    if [ $ok = 1 ] && [ $check = 0 ] && [ -n "${FUZZ_MIN_RUNS:-}" ] && [ "$runs" -lt "$FUZZ_MIN_RUNS" ]; then
         "$exe" "${inputs[@]}" -runs=$((FUZZ_MIN_RUNS - runs)) "${options[@]}" 2> "$log.more" || ok=0
         more=$(executions "$log.more")
         runs=$((runs + ${more:-0}))

@@ -95,6 +95,9 @@ BrowserGUI::BrowserGUI()
         window->addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
         window->addButton ("Cancel", 2, juce::KeyPress (juce::KeyPress::escapeKey));
         auto* raw = window.get();
+        // The keys go to the field at once (a modal dialog only takes them for itself).
+        auto* field = raw->getTextEditor ("value");
+        styleTextField (*field, raw->findColour (juce::AlertWindow::backgroundColourId));
         raw->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, done] (int result) mutable
                                                                           {
                                                                               const auto text = window->getTextEditorContents ("value");
@@ -104,10 +107,23 @@ BrowserGUI::BrowserGUI()
                                                                                   done (result, text);
                                                                           }),
                               false);
+        field->grabKeyboardFocus();
     };
 
     setSize (kWidth, kHeight);
     startTimer (33);
+}
+
+void BrowserGUI::styleTextField (juce::TextEditor& field, juce::Colour dialogBackground)
+{
+    // The dialog's field takes its outline from the combo boxes, which have none here: without
+    // its own colours it is invisible. Light text on a darker box, outlined.
+    field.setColour (juce::TextEditor::backgroundColourId, dialogBackground.withAlpha (1.0f).darker (0.6f));
+    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF9A9A9A));
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFF46AFFF));
+    field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    field.applyColourToAllText (juce::Colours::white);
 }
 
 BrowserGUI::~BrowserGUI()
@@ -337,9 +353,12 @@ void BrowserGUI::reinstateSelections()
     categoryList.thumbPosition = 0;
     categoryList.firstVisibleRow = 0;
 
-    const auto category = "category:" + selectedCategoryName();
-    setMode (mode, category);
-    rememberedFilters[mode] = category;
+    // The search shown is the search applied: the grid narrowed by it within the category.
+    auto applied = "category:" + selectedCategoryName();
+    if (searchBox.getText().isNotEmpty())
+        applied << ",title:" << searchBox.getText();
+    setMode (mode, applied);
+    rememberedFilters[mode] = applied;
 
     highlightLoadedItem();
     scrollToSelection();
@@ -496,8 +515,22 @@ void BrowserGUI::paintOverChildren (juce::Graphics& g)
     g.setFont (countFont.get (*this));
     g.drawText (getCountText(),
                 placeOf ("count").withX (getWidth() - 150), juce::Justification::centred, false);
+    const auto tags = selectedTags();
+    if (! tags.isEmpty())
+        g.drawText ("TAGS: " + tags.joinIntoString (", "), placeOf ("tags"), juce::Justification::centredLeft, true);
     g.setFont (titleFont.get (*this));
     g.drawText ("Categories", placeOf ("categoriesTitle"), juce::Justification::centred, false);
+}
+
+juce::StringArray BrowserGUI::selectedTags() const
+{
+    const auto* row = itemList.getRow (itemList.selectedRow);
+    if (mode != kPresetMode || row == nullptr)
+        return {};
+    for (const auto& item : presetList)
+        if (item.path == row->path)
+            return item.tags;
+    return {};
 }
 
 void BrowserGUI::mouseDoubleClick (const juce::MouseEvent& e)
@@ -568,9 +601,8 @@ void BrowserGUI::actionListenerCallback (const juce::String& message)
 {
     if (message == cList::kScrollWheel)
     {
-        if (itemList.isMouseOver (true))
-            scrollBar.setCurrentRangeStart (scrollBar.getCurrentRangeStart() - itemList.wheelStep,
-                                            juce::sendNotificationAsync);
+        // The grid only hears the wheel while the mouse is over it.
+        scrollBar.setCurrentRangeStart (scrollBar.getCurrentRangeStart() - itemList.wheelStep, juce::sendNotificationAsync);
     }
     else if (message == cList::kRightClickOnSelected)
     {

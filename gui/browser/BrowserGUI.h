@@ -114,6 +114,12 @@ public:
                         std::function<void (int result, const juce::String& text)> done)>
         askForText;
 
+    // Colours of the text prompt's field against the dialog's background.
+    static void styleTextField (juce::TextEditor& field, juce::Colour dialogBackground);
+
+    // The tags of the preset selected in the grid, shown above it.
+    juce::StringArray selectedTags() const;
+
     cList& getCategoryList() noexcept { return categoryList; }
     cList& getItemList() noexcept { return itemList; }
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }

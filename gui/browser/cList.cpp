@@ -151,7 +151,16 @@ void cList::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetai
         setThumbPosition ((int) ((float) thumbPosition - wheel.deltaY * (float) kRowHeight));
         return;
     }
-    wheelStep = (int) (wheel.deltaY * 5.0f);
+    // A wheel's notch is a column. Linux reports a notch as 50/256, smooth wheels and touch pads
+    // report fractions of that: they add up until they make a column.
+    constexpr float notch = 50.0f / 256.0f;
+    const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
+    wheelTravel += delta / notch;
+    const int columns = (int) wheelTravel; // toward zero: what is left waits for more movement
+    if (columns == 0)
+        return;
+    wheelTravel -= (float) columns;
+    wheelStep = columns;
     actions.sendActionMessage (kScrollWheel);
 }
 

@@ -63,7 +63,8 @@ public:
     int selectedRow = -1;
     int hoveredRow = -1;
     int thumbPosition = 0; // category column: y of the thumb, 0 .. height - 20
-    int wheelStep = 0;     // grid: last wheel movement, for the browser to apply
+    int wheelStep = 0;     // grid: columns of the last wheel movement, for the browser to apply
+    float wheelTravel = 0.0f; // grid: wheel movement not yet a whole column
     bool externalDragEnabled = false;
     juce::Image dragIcon;
 

@@ -228,5 +228,6 @@ void BrowserSection::refreshPresetTags()
     const auto tagsOf = browserdata::indexTags (processor.getPresetDB());
     for (auto& item : browser.presetList)
         item.tags = tagsOf (item.name);
+    browser.repaint();
 }
 } // namespace quenrith

@@ -90,14 +90,17 @@ void ZorvaneV2AudioProcessorEditor::mainMenuChosen (int id)
 {
     if (id == kMenuInitialize)
     {
-        const auto init = zorProcessor.findDataFile ("Init.zv2");
-        if (init.existsAsFile())
-        {
-            loadPresetLoud (init, "Init");
-            // The load runs in the background; the name is set once it has been applied.
-            if (presetLoadPending)
-                pendingProcessorName = "Default";
-        }
+        // The sound a new instance starts with (the data directory's or the one built in), under
+        // the one name it carries wherever it is reached from.
+        progressArea.setAlwaysOnTop (true);
+        progressArea.setVisible (true);
+        progressArea.toFront (false);
+        presetLoadPending = true;
+        pendingShownName.clear();
+        pendingProcessorName.clear();
+        pendingFileName = "the initial sound";
+        auto& synth = zorProcessor;
+        runInBackground ([&synth] { synth.loadInitialPreset(); });
     }
     else if (id >= kMenuVelocityFirst && id <= kMenuVelocityLast)
     {

@@ -60,7 +60,8 @@ void ZorvaneV2AudioProcessorEditor::refreshAfterLoad()
             zorProcessor.presetName = pendingProcessorName;
             zorProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
         }
-        setPresetNameShown (pendingShownName);
+        // Without a name of the editor's choosing, the one the sound carries.
+        setPresetNameShown (pendingShownName.isNotEmpty() ? pendingShownName : zorProcessor.presetName);
         pendingShownName.clear();
         pendingProcessorName.clear();
     }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -71,6 +72,24 @@ inline juce::Image paint (juce::Component& c, juce::Colour background = juce::Co
     g.fillAll (background);
     c.paintEntireComponent (g, true);
     return image;
+}
+
+// Contrast of two colours as readability guidelines measure it (1 to 21; 4.5 is the least for
+// text), a translucent foreground first laid over the opaque background.
+inline double contrast (juce::Colour foreground, juce::Colour background)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto back = background.withAlpha (1.0f);
+    const double a = luminance (back.overlaidWith (foreground)), b = luminance (back);
+    return (juce::jmax (a, b) + 0.05) / (juce::jmin (a, b) + 0.05);
 }
 
 // Runs the message loop until `done` holds or the time is up. The default is a guard against a

@@ -135,6 +135,40 @@ TEST (ParameterTexts, EveryStepReadsAndParsesBack)
     EXPECT_GT (stepped, 60);
 }
 
+// A host's generic view shows a knob's text and takes typed text back: for every knob, at every
+// hundredth of its travel and at its default, the text read back puts the knob within 0.6 % of
+// its travel of where it was (a whole number on a 0..99 knob is within 0.505 %, a tenth of a dB
+// at the top of the main gain 0.58 %), and reads the same again. The low ends of strongly
+// skewed ranges (the EQ0..EQ7 curve points, the cutoff) need more decimals than usual for that.
+TEST (ParameterTexts, EveryKnobsTextReadsBackWhereItWas)
+{
+    ZorvaneV2AudioProcessor p;
+    int knobs = 0;
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        auto* param = static_cast<juce::AudioProcessorParameter*> (p.getParam (i));
+        if (param->isDiscrete())
+            continue;
+        ++knobs;
+        std::vector<float> positions { param->getDefaultValue() };
+        for (int k = 0; k <= 100; ++k)
+            positions.push_back ((float) k / 100.0f);
+        for (const float position : positions)
+        {
+            const auto text = param->getText (position, 100);
+            const float back = param->getValueForText (text);
+            EXPECT_NEAR (back, position, 0.006f) << parameterTable()[(size_t) i].name << " \"" << text << "\"";
+            EXPECT_EQ (param->getText (back, 100), text) << parameterTable()[(size_t) i].name;
+            EXPECT_FALSE (text.startsWith ("-0") && text.containsOnly ("-0.")) << parameterTable()[(size_t) i].name << " " << text;
+        }
+    }
+    EXPECT_GT (knobs, 100);
+
+    // The two faults seen in a host: the main gain at its default, an EQ curve point at a tenth.
+    EXPECT_EQ (textOf (p, Param::MAINAMP, 1.0f), "0.0");
+    EXPECT_EQ (textOf (p, Param::EQ0, 1.0e-5f), "0.00001");
+}
+
 TEST (ParameterTexts, ReadAsTheEditorShowsThem)
 {
     ZorvaneV2AudioProcessor p;

@@ -4,7 +4,7 @@
 # bypass; the LV2 host sees the same ones (listed by identifier) plus the bypass port. Both sound
 # on their first key without any data directory (the initial sound compiled into them). Then, in each
 # format, a state saved after the host set every parameter and restored into a new instance shows
-# the host the same values.
+# the host the same values, and every parameter's text, read back, shows the same value again.
 set -u
 check="$1"; table="$2"; artefacts=$(cd "$3" && pwd)
 work=$(mktemp -d)
@@ -34,7 +34,9 @@ awk -F'\t' '$1 ~ /^[0-9]+$/ && $2 != "Bypass" { printf "%s\t%.4f\n", $2, $3 }' "
 "$table" | awk -F'\t' '{ printf "%s\t%.4f\n", $2, $3 }' | sort > "$work/expected.sorted"
 diff "$work/expected.sorted" "$work/lv2.params" > "$work/lv2.diff" || fail "LV2 names/defaults differ: $(head -5 "$work/lv2.diff")"
 for format in vst3 lv2; do
+    grep -q '^text_differences	0$' "$work/$format" ||
+        fail "$format: texts that do not read back: $(grep '^text_' "$work/$format" | head -8)"
     grep -q '^state_differences	0$' "$work/$format" ||
         fail "$format: the host sees other values after a state round trip: $(grep '^state_' "$work/$format" | head -8)"
 done
-echo "plugin host: VST3 and LV2 show the $count parameters, sound on their first key and show the same values after a state round trip"
+echo "plugin host: VST3 and LV2 show the $count parameters, sound on their first key, read their texts back and show the same values after a state round trip"

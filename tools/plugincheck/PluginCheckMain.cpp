@@ -3,6 +3,10 @@
 // and the peak of a note played on a fresh instance. With --roundtrip it then sets every parameter
 // from the host, saves the state, restores it into a second instance and prints each parameter
 // whose host-side value differs between the two ("state_diff" lines, then "state_differences N").
+// Before that it reads every parameter's text as the host shows it and back, at each step of a
+// stepped one and each hundredth of a continuous one: a text that reads back elsewhere (more than
+// 0.6 % of the travel away) or as another text is a "text_diff" line, then
+// "text_differences N".
 //
 // With --editor it instead opens the plug-in's editor in a window while audio renders on another
 // thread, and takes commands on its standard input, one per line, answering each on its output:
@@ -150,6 +154,34 @@ float hostValueFor (const juce::AudioProcessorParameter& p, juce::Random& rng)
     if (p.isDiscrete() && steps > 1 && steps < 100000)
         return (float) rng.nextInt (steps) / (float) (steps - 1);
     return rng.nextFloat();
+}
+
+int textRoundTrip (juce::AudioPluginInstance& instance)
+{
+    int differences = 0;
+    for (auto* p : instance.getParameters())
+    {
+        // The wrapper's bypass is the framework's, not the plug-in's.
+        if (p == instance.getBypassParameter())
+            continue;
+        const int steps = p->getNumSteps();
+        const bool stepped = p->isDiscrete() && steps > 1 && steps < 100000;
+        const int count = stepped ? steps : 101;
+        for (int k = 0; k < count; ++k)
+        {
+            const float position = (float) k / (float) (count - 1);
+            const auto text = p->getText (position, 1024);
+            const float back = p->getValueForText (text);
+            const auto again = p->getText (back, 1024);
+            if (again != text || (! stepped && std::abs (back - position) > 0.006f))
+            {
+                ++differences;
+                std::cout << "text_diff\t" << p->getName (64) << "\t" << position << "\t" << text << "\t" << back << "\t"
+                          << again << "\n";
+            }
+        }
+    }
+    return differences;
 }
 
 int stateRoundTrip (const juce::String& kind, const juce::String& where, juce::AudioPluginInstance& first)
@@ -655,6 +687,8 @@ int main (int argc, char** argv)
     if (described != 0 || argc < 4 || juce::String (argv[3]) != "--roundtrip")
         return described;
 
+    const int textDifferences = textRoundTrip (*instance);
+    std::cout << "text_differences\t" << textDifferences << "\n";
     const int differences = stateRoundTrip (argv[1], argv[2], *instance);
     if (differences < 0)
         return 1;

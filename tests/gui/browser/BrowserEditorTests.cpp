@@ -312,6 +312,7 @@ TEST_F (BrowserEditorTest, ATagAddedInTheBrowserIsSavedAndSurvivesARestart)
 
     EXPECT_TRUE (getAppFile (kPresetDbFile).loadFileAsString().contains ("Zyzzyva"));
     EXPECT_EQ (processor->getPresetTags (tagged), juce::StringArray ({ "Zyzzyva" }));
+    EXPECT_EQ (browser().selectedTags(), juce::StringArray ({ "Zyzzyva" })) << "shown above the grid at once";
 
     // Searchable at once.
     browser().getSearchBox().setText ("zyzz", true);

@@ -126,6 +126,43 @@ TEST (BrowserSearch, ScrollRangeCountsColumnsOfNineUpToAThousand)
     EXPECT_EQ (grid.firstVisibleRow, (3 * 2222 / 1000) * 9);
 }
 
+// A wheel notch scrolls the grid a column: Linux's notch (50/256) as well as a touch pad's
+// fractions, which add up; back up the other way.
+TEST (BrowserSearch, TheWheelScrollsTheGridAColumnANotch)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    BrowserRig rig;
+    rig.showPresets (100);
+    settle();
+    auto& grid = rig.browser.getItemList();
+    const int rows = grid.getHeight() / cList::kRowHeight;
+    ASSERT_GT (rows, 0);
+
+    const auto wheel = [&grid] (float deltaY, float deltaX = 0.0f)
+    {
+        juce::MouseWheelDetails d {};
+        d.deltaX = deltaX;
+        d.deltaY = deltaY;
+        grid.mouseWheelMove (guitest::mouseEvent (grid, { 50.0f, 50.0f }, { 50.0f, 50.0f }, false), d);
+        settle();
+    };
+    constexpr float notch = 50.0f / 256.0f;
+    wheel (-notch);
+    EXPECT_EQ (grid.firstVisibleRow, rows) << "one notch down, one column on";
+    wheel (-notch);
+    wheel (-notch);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows);
+    for (int i = 0; i < 3; ++i)
+        wheel (-notch / 4.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows) << "three quarters of a notch: not yet";
+    wheel (-notch / 4.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 4 * rows);
+    wheel (0.0f, notch);
+    EXPECT_EQ (grid.firstVisibleRow, 3 * rows) << "a wheel pushed left scrolls back";
+    wheel (notch * 10.0f);
+    EXPECT_EQ (grid.firstVisibleRow, 0) << "and stops at the first column";
+}
+
 TEST (BrowserSoundSources, WaveAndSampleFoldersOfOneNameGiveTwoRowsThatBothShowBoth)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -183,13 +220,24 @@ TEST (BrowserFlow, CategoryClickClearsSearchTypingNarrowsAndDoubleClickLoads)
     EXPECT_EQ (b.rememberedCategorySelections[1], 1);
     EXPECT_EQ (b.rememberedItemSelections[1], 0);
 
-    // Reopening: the category, the search text and the loaded preset, highlighted in the whole
-    // category (its row there is 1, not the 0 it had in the narrowed grid).
+    // Reopening: the category, the search text, applied, and the loaded preset highlighted.
     b.setMode (BrowserGUI::kSoundSourceMode, {});
     b.setMode (BrowserGUI::kPresetMode, {});
     b.reinstateSelections();
     EXPECT_EQ (b.getCategoryList().selectedRow, 1);
     EXPECT_EQ (b.getSearchBox().getText(), "TWO");
+    EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "Bass Two" })) << "the search shown narrows the grid";
+    EXPECT_EQ (b.getItemList().selectedRow, 0);
+    EXPECT_EQ (b.rememberedFilters[1], "category:Bass,title:TWO");
+
+    // Loaded in the whole category, reopened after the search was cleared: its row there.
+    rig.type ("");
+    b.getItemList().selectedRow = 1;
+    b.rememberedItemSelections[1] = 1;
+    b.setLoadedItem (1, "/data/Bass/Bass Two.zv2", "Bass Two");
+    b.setMode (BrowserGUI::kSoundSourceMode, {});
+    b.setMode (BrowserGUI::kPresetMode, {});
+    b.reinstateSelections();
     EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "Bass One", "Bass Two" }));
     EXPECT_EQ (b.getItemList().selectedRow, 1);
 
@@ -221,6 +269,23 @@ TEST (BrowserFlow, SelectionsOutOfRangeAreClamped)
     EXPECT_EQ (b.getCategoryList().selectedRow, 1);
     EXPECT_EQ (b.rememberedFilters[1], "category:X");
     EXPECT_EQ (rig.shownNames(), juce::StringArray ({ "A" }));
+}
+
+// The text prompt's field reads against the dialog in the look's colours (JUCE outlines it with
+// the combo boxes' colour, which is clear here: the field was invisible).
+TEST (BrowserTags, ThePromptsFieldIsReadable)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    quenrith::CustomLook look;
+    const auto dialog = look.findColour (juce::AlertWindow::backgroundColourId);
+    juce::TextEditor field;
+    field.setLookAndFeel (&look);
+    BrowserGUI::styleTextField (field, dialog);
+    const auto box = dialog.withAlpha (1.0f).overlaidWith (field.findColour (juce::TextEditor::backgroundColourId));
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::textColourId), box), 4.5);
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::outlineColourId), box), 3.0) << "its edge shows";
+    EXPECT_GE (guitest::contrast (field.findColour (juce::TextEditor::focusedOutlineColourId), box), 3.0);
+    field.setLookAndFeel (nullptr);
 }
 
 TEST (BrowserTags, DialogsSendTheTagEditForCategoryOrPresetOnlyInPresetMode)
@@ -326,9 +391,7 @@ TEST (BrowserFlow, ArrowKeysMoveTheSelectionAndReturnLoads)
     const juce::ScopedJuceInitialiser_GUI gui;
     BrowserRig rig;
     auto& b = rig.browser;
-    for (int i = 0; i < 100; ++i)
-        b.presetList.add (item (("P" + juce::String (i)).toRawUTF8(), "X"));
-    b.setMode (1, {});
+    rig.showPresets (100);
     auto& grid = b.getItemList();
 
     using K = juce::KeyPress;

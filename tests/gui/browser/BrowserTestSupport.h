@@ -55,6 +55,14 @@ struct BrowserRig
     }
     ~BrowserRig() { browser.actions.removeActionListener (&log); }
 
+    // Presets "P0", "P1", ... of one category, shown in the grid.
+    void showPresets (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            browser.presetList.add (item (("P" + juce::String (i)).toRawUTF8(), "X"));
+        browser.setMode (BrowserGUI::kPresetMode, {});
+    }
+
     // Clicks a row of the category column (by row, from the top).
     void clickCategory (int row)
     {

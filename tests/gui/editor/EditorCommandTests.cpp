@@ -396,17 +396,22 @@ TEST_F (EditorCommandTest, PresetFilesThroughTheHeaderButtons)
     finishLoad();
     EXPECT_NEAR (value (Param::GLIDE), 0.25f, 1e-6f);
 
-    // "Initialize": the data directory's initial sound, shown as "Init", named "Default".
+    // "Initialize": the sound a new instance starts with, under the name a new instance shows.
     e.mainMenuChosen (Editor::kMenuInitialize);
     finishLoad();
-    EXPECT_EQ (e.getPresetNameShown(), "Init");
-    EXPECT_EQ (processor->presetName, "Default");
+    ZorvaneV2AudioProcessor fresh;
+    ASSERT_TRUE (guitest::runUntil ([&fresh] { return fresh.loadState.load() != ZorvaneV2AudioProcessor::Loading; }));
+    EXPECT_EQ (fresh.presetName, "init");
+    EXPECT_EQ (processor->presetName, fresh.presetName);
+    EXPECT_EQ (e.getPresetNameShown(), fresh.presetName);
+    EXPECT_NEAR (value (Param::GLIDE), fresh.paramValue (Param::GLIDE), 1e-6f);
 }
 
 TEST_F (EditorCommandTest, InitializeHelpAndAboutWithoutTheirFiles)
 {
     auto& e = openEditor();
-    e.mainMenuChosen (Editor::kMenuInitialize); // no data directory: nothing happens
+    e.mainMenuChosen (Editor::kMenuInitialize); // no data directory, nothing built in: nothing changes
+    finishLoad();
     EXPECT_FALSE (e.getProgressArea().isVisible());
     EXPECT_TRUE (dialogs->messages.isEmpty());
 
