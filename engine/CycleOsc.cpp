@@ -4,6 +4,8 @@
 #include "engine/TableRead.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 CycleOsc::CycleOsc() : tables (build ({}, false)) {}
 
@@ -13,13 +15,57 @@ void CycleOsc::setTables (std::shared_ptr<const Tables> next)
         tables.publish (std::move (next));
 }
 
+namespace
+{
+// Band-limited tables still in use somewhere, by the cycle they were built from: a preset that
+// plays one wave on several oscillators, or loads the wave an oscillator already plays, shares
+// those tables instead of building the same 128 transforms again. Only weak references: the
+// tables go when their last oscillator lets go of them, and the entry with them.
+class BuiltTables
+{
+public:
+    std::shared_ptr<const CycleOsc::Tables> find (const std::vector<double>& cycle)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        for (const auto& e : entries)
+            if (e.cycle.size() == cycle.size() && std::memcmp (e.cycle.data(), cycle.data(), cycle.size() * sizeof (double)) == 0)
+                if (auto shared = e.tables.lock())
+                    return shared;
+        return nullptr;
+    }
+
+    void add (const std::vector<double>& cycle, const std::shared_ptr<const CycleOsc::Tables>& tables)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Entry& e) { return e.tables.expired(); }),
+                       entries.end());
+        // Six oscillators hold at most six sets of tables each, the editor's and a load's a few
+        // more: beyond that the oldest entry goes (its tables live on where they are used).
+        if (entries.size() >= kMaxEntries)
+            entries.erase (entries.begin());
+        entries.push_back ({ cycle, tables });
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 32;
+    struct Entry
+    {
+        std::vector<double> cycle;
+        std::weak_ptr<const CycleOsc::Tables> tables;
+    };
+    std::mutex mutex;
+    std::vector<Entry> entries;
+};
+
+BuiltTables& builtTables()
+{
+    static BuiltTables b;
+    return b;
+}
+} // namespace
+
 std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<double>& samples, bool bandLimit)
 {
-    auto made = std::make_shared<Tables>();
-    made->noteStride = bandLimit ? (size_t) kLength : 0;
-    made->samples.assign (bandLimit ? (size_t) kNumTables * kLength : (size_t) kLength, 0.0);
-    auto& out = made->samples;
-
     std::vector<double> cycle ((size_t) kLength, 0.0);
     const int n = samples.size();
     if (n > 0)
@@ -28,18 +74,27 @@ std::shared_ptr<const CycleOsc::Tables> CycleOsc::build (const juce::Array<doubl
 
     if (! bandLimit)
     {
-        out = std::move (cycle);
+        auto made = std::make_shared<Tables>();
+        made->noteStride = 0;
+        made->samples = std::move (cycle);
         return made;
     }
 
+    // The same cycle, bit for bit, gives the same tables.
+    if (auto shared = builtTables().find (cycle))
+        return shared;
+
+    auto made = std::make_shared<Tables>();
+    made->noteStride = (size_t) kLength;
+    made->samples.assign ((size_t) kNumTables * kLength, 0.0);
+    auto& out = made->samples;
     if (kNumTables == Harmonics::kNumNotes && kLength == Harmonics::kTableLength)
-    {
         Harmonics::bandLimitAllNotes (cycle.data(), out.data());
-        return made;
-    }
+    else
+        for (int note = 0; note < kNumTables; ++note)
+            Harmonics::bandLimit (cycle.data(), note, out.data() + (size_t) note * kLength);
 
-    for (int note = 0; note < kNumTables; ++note)
-        Harmonics::bandLimit (cycle.data(), note, out.data() + (size_t) note * kLength);
+    builtTables().add (cycle, made);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <cstring>
 
 // Text from untrusted bytes. The framework's UTF-8 handling assumes valid input: a truncated or
 // malformed sequence makes it read and copy past the end of the buffer. Bytes that are not valid
@@ -64,6 +65,18 @@ inline juce::String textFromBytes (const char* bytes, size_t numBytes)
 // The bytes up to the next NUL (or the end of the stream), as InputStream::readString reads them.
 inline juce::String readNulTerminatedText (juce::InputStream& in)
 {
+    // Preset blocks and listings are read from memory: found in place, not a byte at a time.
+    if (auto* memory = dynamic_cast<juce::MemoryInputStream*> (&in))
+    {
+        const auto position = memory->getPosition();
+        const auto* start = static_cast<const char*> (memory->getData()) + position;
+        const auto left = (size_t) juce::jmax ((juce::int64) 0, memory->getNumBytesRemaining());
+        const auto* nul = left > 0 ? static_cast<const char*> (std::memchr (start, 0, left)) : nullptr;
+        const auto length = nul != nullptr ? (size_t) (nul - start) : left;
+        memory->setPosition (position + (juce::int64) length + (nul != nullptr ? 1 : 0));
+        return textFromBytes (start, length);
+    }
+
     juce::MemoryOutputStream bytes;
     while (! in.isExhausted())
     {

@@ -5,7 +5,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace quenrith::fuzz
@@ -30,6 +32,7 @@ struct Instance
     std::unique_ptr<ZorvaneV2AudioProcessor> p;
     juce::MemoryBlock state;
     std::vector<float> defaults;
+    std::vector<std::shared_ptr<const CycleOsc::Tables>> keptTables;
     decltype (ZorvaneV2AudioProcessor::effectOrder) effectOrder {};
 };
 
@@ -79,7 +82,7 @@ juce::MemoryBlock inputFromHostState (const juce::MemoryBlock& state)
     return input;
 }
 
-juce::MemoryBlock hostStateFromInput (const uint8_t* data, size_t size)
+juce::MemoryBlock plainStateFromInput (const uint8_t* data, size_t size)
 {
     static const juce::MemoryBlock slots = []
     {
@@ -92,11 +95,15 @@ juce::MemoryBlock hostStateFromInput (const uint8_t* data, size_t size)
     }();
 
     const auto head = headLength (data, size);
-    juce::MemoryBlock state (data, head);
-    if (wholeHead (data, size))
-        state.append (slots.getData(), slots.getSize());
-    state.append (data + head, size - head);
-    ZorvaneV2AudioProcessor::scramblePresetBlock (state.getData(), state.getSize());
+    const auto slotBytes = wholeHead (data, size) ? slots.getSize() : 0;
+    juce::MemoryBlock state (size + slotBytes);
+    auto* out = static_cast<uint8_t*> (state.getData());
+    if (head > 0)
+        std::memcpy (out, data, head);
+    if (slotBytes > 0)
+        std::memcpy (out + head, slots.getData(), slotBytes);
+    if (size > head)
+        std::memcpy (out + head + slotBytes, data + head, size - head);
     return state;
 }
 
@@ -107,6 +114,20 @@ void resetParameters (ZorvaneV2AudioProcessor& p)
         if (p.normalisedValue (index) != i.defaults[(size_t) index])
             p.setParameter (index, i.defaults[(size_t) index]);
     p.effectOrder = i.effectOrder;
+}
+
+void keepWaveTables (ZorvaneV2AudioProcessor& p)
+{
+    auto& kept = instance().keptTables;
+    for (size_t osc = 2; osc < p.oscillators.size(); ++osc)
+    {
+        auto tables = p.oscillators[osc].custom.shareTables();
+        if (std::find (kept.begin(), kept.end(), tables) != kept.end())
+            continue;
+        if (kept.size() >= 16)
+            kept.erase (kept.begin());
+        kept.push_back (std::move (tables));
+    }
 }
 
 void renderAndCheck (ZorvaneV2AudioProcessor& p, int numSamples)

@@ -16,13 +16,19 @@ const juce::MemoryBlock& defaultState();
 // The preset target's input is a plain (unscrambled) preset block without its six wave slots
 // (12288 doubles, most of a real block, each value only limited on reading): the head (magic
 // and four wave names, NUL-terminated) and everything after the slots. These turn one into the
-// host state it stands for, with the default sound's slots, and a host state into one.
-juce::MemoryBlock hostStateFromInput (const uint8_t* data, size_t size);
+// plain block of the host state it stands for, with the default sound's slots (what
+// setStateInformation loads once it has unscrambled the state), and a host state into one.
+juce::MemoryBlock plainStateFromInput (const uint8_t* data, size_t size);
 juce::MemoryBlock inputFromHostState (const juce::MemoryBlock& state);
 
 // Puts every parameter and the effect order back where a fresh processor has them, so that
 // each input starts from the same sound, without a preset load.
 void resetParameters (ZorvaneV2AudioProcessor& p);
+
+// Keeps a share of the wave tables the oscillators now play (the last few distinct ones), so
+// that a later input with the same wave finds them built (CycleOsc::build shares the tables of
+// a cycle while anything holds them) and the time goes into the reading, not into transforms.
+void keepWaveTables (ZorvaneV2AudioProcessor& p);
 
 // Plays a note for `numSamples` samples and aborts when the output is not finite; then lets it
 // die, so that the next input starts from silence.

@@ -355,15 +355,15 @@ void ZorvaneV2AudioProcessor::readPresetBlock (const juce::MemoryBlock& block, P
     {
         const auto got = (size_t) juce::jmax (0, in.read (slotBytes.data(), (int) slotBytes.size()));
         c.cutShort = c.cutShort || got < slotBytes.size();
-        wave.ensureStorageAllocated (kWaveSlotLength);
-        for (size_t i = 0; i < (size_t) kWaveSlotLength; ++i)
+        wave.resize (kWaveSlotLength); // zeros: what a value cut short reads as
+        auto* values = wave.getRawDataPointer();
+        const auto whole = got / sizeof (double);
+        for (size_t i = 0; i < whole; ++i)
         {
-            juce::uint64 bits = 0;
-            if ((i + 1) * sizeof (double) <= got)
-                bits = juce::ByteOrder::littleEndianInt64 (slotBytes.data() + i * sizeof (double));
+            const auto bits = juce::ByteOrder::littleEndianInt64 (slotBytes.data() + i * sizeof (double));
             double value;
             std::memcpy (&value, &bits, sizeof (value));
-            wave.add (sanitiseWaveSample (value));
+            values[i] = sanitiseWaveSample (value);
         }
     }
 

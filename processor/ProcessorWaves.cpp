@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ZorVoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -107,10 +108,10 @@ void ZorvaneV2AudioProcessor::setWaveSamples (int id, const juce::Array<float>& 
         if (w.samples == nullptr)
             return; // a wave-file entry has no samples of its own
 
-        auto& dest = *w.samples;
-        const int n = juce::jmin (w.numSamples, samples.size());
-        for (int i = 0; i < w.numSamples; ++i)
-            dest[(size_t) i] = i < n ? samples.getUnchecked (i) : 0.0f;
+        auto* dest = w.samples->data();
+        const int n = juce::jmax (0, juce::jmin (w.numSamples, samples.size()));
+        std::copy (samples.begin(), samples.begin() + n, dest);
+        std::fill (dest + n, dest + w.numSamples, 0.0f);
         return;
     }
 }

@@ -1,11 +1,5 @@
 #include "arp/editor/VelocityEditor.h"
 
-namespace
-{
-const juce::Colour kBar = juce::Colours::black.withAlpha ((juce::uint8) 0x19);
-const juce::Colour kText = juce::Colours::white.withAlpha ((juce::uint8) 0x33);
-} // namespace
-
 VelocityEditor::VelocityEditor()
 {
     values.fill (1.0f);
@@ -75,10 +69,10 @@ void VelocityEditor::paint (juce::Graphics& g)
         const float top = (float) h * (1.0f - v);
 
         const juce::Rectangle<float> bar ((float) x0 + 1.0f, top, (float) juce::jmax (0, x1 - x0 - 2), (float) h - top);
-        g.setColour (kBar);
+        g.setColour (kBarColour);
         g.fillRect (bar);
 
-        g.setColour (kText);
+        g.setColour (kTextColour);
         g.drawText (juce::String (v, 2), juce::Rectangle<int> (x0, 0, x1 - x0, h), juce::Justification::centred, false);
     }
 }

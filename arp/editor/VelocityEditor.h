@@ -17,6 +17,9 @@ public:
     static constexpr int kMaxCount = 32;
     static constexpr int kInitialCount = 16;
     static constexpr int kTimerMs = 33;
+    // The bars and their numbers, over the pattern's dark well in either theme.
+    static inline const juce::Colour kBarColour { 0x5946AFFFu };
+    static inline const juce::Colour kTextColour { 0xE6FFFFFFu };
 
     VelocityEditor();
     ~VelocityEditor() override;

@@ -44,7 +44,7 @@ BrowserGUI::BrowserGUI()
     searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     searchBox.setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
-    searchBox.setTextToShowWhenEmpty ("Click here to search", textColour.withAlpha ((juce::uint8) 0x66));
+    searchBox.setTextToShowWhenEmpty ("Click here to search", textColour.withAlpha (kHintAlpha));
     searchBox.setColour (juce::TextEditor::textColourId, textColour);
     searchBox.setColour (juce::TextEditor::highlightedTextColourId, textColour);
     searchBox.setColour (juce::TextEditor::highlightColourId, textColour.withAlpha ((juce::uint8) 0x40));
@@ -520,6 +520,12 @@ void BrowserGUI::paintOverChildren (juce::Graphics& g)
         g.drawText ("TAGS: " + tags.joinIntoString (", "), placeOf ("tags"), juce::Justification::centredLeft, true);
     g.setFont (titleFont.get (*this));
     g.drawText ("Categories", placeOf ("categoriesTitle"), juce::Justification::centred, false);
+    g.drawText (getItemsTitle(), placeOf ("itemsTitle"), juce::Justification::centredLeft, false);
+}
+
+juce::String BrowserGUI::getItemsTitle() const
+{
+    return mode == kMidiMode ? "MIDI Clips" : mode == kSoundSourceMode ? "Waves & Samples" : "Presets";
 }
 
 juce::StringArray BrowserGUI::selectedTags() const

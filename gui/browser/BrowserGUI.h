@@ -39,6 +39,8 @@ class BrowserGUI : public juce::Component,
 {
 public:
     static constexpr int kWidth = 907;
+    static inline const juce::Colour kTextColour { 0xFFC8C8DCu }; // the search box's text
+    static constexpr juce::uint8 kHintAlpha = 0xB3; // its hint: the text colour, dimmed
     static constexpr int kHeight = 240;
     static constexpr int kSoundSourceMode = 0, kPresetMode = 1, kMidiMode = 2;
     static constexpr int kNumSlots = 5; // remembered state per mode; slots 3 and 4 are never used
@@ -117,6 +119,9 @@ public:
     // Colours of the text prompt's field against the dialog's background.
     static void styleTextField (juce::TextEditor& field, juce::Colour dialogBackground);
 
+    // The title over the grid: what it lists.
+    juce::String getItemsTitle() const;
+
     // The tags of the preset selected in the grid, shown above it.
     juce::StringArray selectedTags() const;
 
@@ -165,7 +170,7 @@ private:
     juce::Image searchIcon;
     cList categoryList { cList::kCategoryList };
     cList itemList { cList::kItemList };
-    juce::Colour textColour { 0xffc8c8dcu };
+    juce::Colour textColour { kTextColour };
     juce::String loadedPaths[kNumSlots], loadedNames[kNumSlots];
     quenrith::controls::CachedFont countFont { 12.0f }, titleFont { 16.0f };
 

@@ -204,9 +204,9 @@ void cList::paintColumn (juce::Graphics& g)
         const auto& smallFont = badgeFont.get (*this);
         const float badgeWidth = (float) smallFont.getStringWidthFloat (prefix) + 4.0f;
         const juce::Rectangle<float> badge (5.0f, (float) y + 4.0f, badgeWidth, 12.0f);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x66));
+        g.setColour (kBadgeFill);
         g.fillRoundedRectangle (badge, 5.0f);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x7f));
+        g.setColour (kBadgeText);
         g.setFont (smallFont);
         g.drawText (prefix, badge, juce::Justification::centred, false);
 

@@ -25,6 +25,9 @@ public:
 
     static constexpr int kRowHeight = 20;
     static constexpr int kGridColumns = 4;
+    // "WAVES" and "SAMPLES" badges of the category column.
+    static inline const juce::Colour kBadgeFill { 0x99000000u };
+    static inline const juce::Colour kBadgeText { 0xE6FFFFFFu };
     static constexpr const char* kSingleListChange = "SINGLE_LIST_CHANGE";
     static constexpr const char* kMultiListChange = "MULTI_LIST_CHANGE";
     static constexpr const char* kRightClickOnSelected = "RIGHT_CLICK_ON_SELECTED";

@@ -16,7 +16,7 @@ void ZorButton::clearImage()
     repaint();
 }
 
-void ZorButton::paintButton (juce::Graphics& g, bool, bool)
+void ZorButton::paintButton (juce::Graphics& g, bool highlighted, bool held)
 {
     const bool on = getToggleState();
 
@@ -31,9 +31,29 @@ void ZorButton::paintButton (juce::Graphics& g, bool, bool)
         return;
     }
 
-    g.setColour (juce::Colour (on ? 0xFF51ABFEu : 0xFF2B4560u));
-    g.fillRect (getLocalBounds());
-    g.setColour (juce::Colour (on ? 0xFF263643u : 0xFF55B1FFu));
     g.setFont (font.get (*this));
-    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+    if (getClickingTogglesState())
+    {
+        // A switch: lit when on.
+        g.setColour (juce::Colour (on ? 0xFF51ABFEu : 0xFF2B4560u));
+        g.fillRect (getLocalBounds());
+        g.setColour (juce::Colour (on ? 0xFF263643u : 0xFF55B1FFu));
+        g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+        return;
+    }
+
+    // A push button: raised with an outline, sunk while held, never lit.
+    const auto r = getLocalBounds().toFloat().reduced (0.5f);
+    const bool down = held;
+    g.setColour (juce::Colour (down ? kPushDown : (highlighted ? kPushHover : kPushFill)));
+    g.fillRoundedRectangle (r, 3.0f);
+    if (! down)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
+        g.fillRoundedRectangle (r.withHeight (r.getHeight() * 0.5f), 3.0f);
+    }
+    g.setColour (juce::Colour (kPushOutline));
+    g.drawRoundedRectangle (r, 3.0f, 1.0f);
+    g.setColour (juce::Colour (kPushText));
+    g.drawText (getButtonText(), getLocalBounds().translated (0, down ? 1 : 0), juce::Justification::centred, false);
 }

@@ -4,8 +4,10 @@
 
 #include "gui/controls/ControlSupport.h"
 
-// A button drawn either as two flat colours with its text, or from a two-state image (the off cell
-// on top, the on cell below) scaled into its bounds. "On" is the toggle state.
+// A button drawn either in flat colours with its text, or from a two-state image (the off cell on
+// top, the on cell below) scaled into its bounds. "On" is the toggle state. In flat colours a
+// button whose clicks toggle it is a switch, lit when on; any other is a push button, raised and
+// outlined, sunk while held.
 class ZorButton : public juce::Button
 {
 public:
@@ -20,6 +22,9 @@ public:
     const juce::Image& getImage() const noexcept { return image; }
 
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
+
+    static constexpr juce::uint32 kPushFill = 0xFF2B4560, kPushHover = 0xFF35567A, kPushDown = 0xFF1C2D40;
+    static constexpr juce::uint32 kPushOutline = 0xFF55B1FF, kPushText = 0xFFE6F2FF;
 
 private:
     juce::Image image;

@@ -29,7 +29,13 @@ void EditorDialogs::choose (const Request& request, std::function<void (const ju
 
 void EditorDialogs::showMessage (const juce::String& title, const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle (title)
+                                      .withMessage (text)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (owner.getComponent()),
+                                  nullptr);
 }
 
 void EditorDialogs::openDocument (const juce::File& file)

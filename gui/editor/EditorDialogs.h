@@ -28,6 +28,8 @@ public:
         Mode mode = Mode::openFile;
     };
 
+    // `owner` (the editor, or none) lends its look to the message boxes.
+    explicit EditorDialogs (juce::Component* ownerComponent = nullptr) : owner (ownerComponent) {}
     virtual ~EditorDialogs();
 
     // `done` receives the choice, or a File() when the user cancels. It runs on the message
@@ -41,6 +43,7 @@ public:
     virtual void openDocument (const juce::File& file);
 
 private:
+    juce::Component::SafePointer<juce::Component> owner;
     std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace quenrith

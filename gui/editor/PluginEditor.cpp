@@ -23,7 +23,7 @@ const layout::Entry& editorEntry (const char* name) { return layout::entry (layo
 ZorvaneV2AudioProcessorEditor::ZorvaneV2AudioProcessorEditor (ZorvaneV2AudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       zorProcessor (p),
-      dialogs (std::make_unique<EditorDialogs>()),
+      dialogs (std::make_unique<EditorDialogs> (this)),
       presetNameButton ("Preset", 16.0f, controls::kAccent),
       versionButton ("Version", 10.0f, controls::kAccent)
 {

@@ -350,7 +350,8 @@ inline constexpr Entry browser[] = {
     at ("categories", 11, 28, 162, 195),
     at ("items", 194, 28, 700, 180),
     at ("count", 757, 8, 100, 18),
-    at ("tags", 454, 8, 300, 18),
+    at ("itemsTitle", 454, 8, 120, 18),
+    at ("tags", 580, 8, 175, 18),
     at ("categoriesTitle", 15, 8, 165, 18),
 };
 

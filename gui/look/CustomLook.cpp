@@ -198,6 +198,42 @@ void CustomLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
     }
 }
 
+void CustomLook::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&, juce::TextLayout& textLayout)
+{
+    constexpr float corner = 4.0f;
+    const auto bounds = alert.getLocalBounds().toFloat();
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, corner);
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (1.0f), corner, 2.0f);
+
+    // The text keeps the room the window's layout left for an icon (80 pixels).
+    int iconSpace = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto r = alertIconArea();
+        const bool warning = alert.getAlertType() == juce::MessageBoxIconType::WarningIcon;
+        juce::Path icon;
+        if (warning)
+            icon.addTriangle (r.getCentreX(), r.getY(), r.getRight(), r.getBottom(), r.getX(), r.getBottom());
+        else
+            icon.addEllipse (r);
+        g.setColour (juce::Colour (warning ? 0xFFE8A33Au : 0xFF46AFFFu));
+        g.fillPath (warning ? icon.createPathWithRoundedCorners (4.0f) : icon);
+
+        g.setColour (juce::Colour (0xFF14181Du));
+        g.setFont (editorFont (r.getHeight() * 0.6f, true));
+        const auto mark = alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? "i" : warning ? "!" : "?";
+        g.drawText (mark, r.withTrimmedTop (warning ? r.getHeight() * 0.25f : 0.0f), juce::Justification::centred, false);
+        iconSpace = 80;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    const auto b = alert.getLocalBounds().reduced (1);
+    textLayout.draw (g, juce::Rectangle<int> (b.getX() + iconSpace, 30, b.getWidth() - iconSpace,
+                                              b.getHeight() - getAlertWindowButtonHeight() - 20).toFloat());
+}
+
 void CustomLook::drawProgressBar (juce::Graphics& g, juce::ProgressBar&, int width, int height, double progress,
                                   const juce::String&)
 {

@@ -75,6 +75,10 @@ public:
 
     void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                           const juce::String& textToShow) override;
+
+    // A message box with its icon whole inside it (the base look lets it run off the corner).
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+    static juce::Rectangle<float> alertIconArea() noexcept { return { 16.0f, 20.0f, 48.0f, 44.0f }; }
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isVertical,
                         int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown) override;
 };

@@ -73,7 +73,7 @@ void OptionsPanel::setUpLabel (juce::Label& label, const char* layoutName, juce:
     label.setText (quenrith::layout::entry (quenrith::layout::options, layoutName).caption, juce::dontSendNotification);
     label.setFont (juce::Font (12.0f));
     label.setJustificationType (justification);
-    label.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x4C));
+    label.setColour (juce::Label::textColourId, labelColourOn (juce::Colour (0xFFF3F1EC)));
     label.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (label);
 }
@@ -89,7 +89,28 @@ void OptionsPanel::setUpBox (juce::ComboBox& box, const juce::StringArray& items
 void OptionsPanel::setBackground (const juce::Image& image)
 {
     background = image;
+    // Each label reads against what it stands on in this theme's picture: dark text on a light
+    // plate, light text on a dark one.
+    for (auto* label : labels())
+    {
+        const auto spot = label->getBounds().getCentre();
+        const auto under = background.isValid() && background.getBounds().contains (spot)
+                               ? background.getPixelAt (spot.x, spot.y)
+                               : juce::Colour (0xFFF3F1EC);
+        label->setColour (juce::Label::textColourId, labelColourOn (under));
+    }
     repaint();
+}
+
+juce::Colour OptionsPanel::labelColourOn (juce::Colour background)
+{
+    const juce::Colour dark (0xFF23272C), light (0xFFE6E9EC);
+    return background.getPerceivedBrightness() > 0.5f ? dark : light;
+}
+
+std::array<juce::Label*, 7> OptionsPanel::labels() noexcept
+{
+    return { &qualityHeader, &romQualityLabel, &waveQualityLabel, &themeLabel, &bendHeader, &bendUpLabel, &bendDownLabel };
 }
 
 void OptionsPanel::setQualities (int romIndex, int waveIndex)

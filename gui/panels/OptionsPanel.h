@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 #include "gui/look/CustomLook.h"
 
 // The settings overlay: the two oscillator quality choices, the sound's pitch-wheel range and the
@@ -26,7 +28,13 @@ public:
     OptionsPanel();
     ~OptionsPanel() override;
 
+    // The theme's picture; the labels take the text colour that reads on it.
     void setBackground (const juce::Image& image);
+
+    // Dark text on a light ground, light text on a dark one.
+    static juce::Colour labelColourOn (juce::Colour background);
+    std::array<juce::Label*, 7> labels() noexcept;
+    const juce::Image& getBackground() const noexcept { return background; }
 
     // What the editor does before showing the panel: selects the processor's quality indices
     // (0 "Low", 1 "Medium", 2 "High") with asynchronous notification, so every box whose

@@ -182,6 +182,30 @@ TEST (CycleOsc, ZeroWaveStaysZero)
         EXPECT_EQ (osc.process (state, 44100.0), 0.0);
 }
 
+// A cycle bit for bit equal to one whose band-limited tables are still held shares them; another
+// cycle, or the same once nothing holds its tables, gets tables built afresh, and sharing never
+// changes what the tables hold.
+TEST (CycleOsc, EqualCyclesShareTheirBandLimitedTables)
+{
+    const auto saw = Generate::Saw ((float) N);
+    auto held = CycleOsc::build (saw, true);
+    const auto expected = held->samples;
+    EXPECT_EQ (CycleOsc::build (saw, true), held);
+
+    auto nudged = saw;
+    nudged.set (100, saw[100] + 0.001);
+    const auto built = CycleOsc::build (nudged, true);
+    EXPECT_NE (built, held);
+    EXPECT_NE (built->samples, expected);
+    // Plain copies are never shared: they cost no more than the lookup.
+    EXPECT_NE (CycleOsc::build (saw, false), CycleOsc::build (saw, false));
+
+    const std::weak_ptr<const CycleOsc::Tables> was = held;
+    held.reset();
+    EXPECT_TRUE (was.expired()); // the cache keeps no tables alive
+    EXPECT_EQ (CycleOsc::build (saw, true)->samples, expected);
+}
+
 TEST (CycleOsc, PhaseZeroAndOneReadTheFirstSample)
 {
     CycleOsc osc;

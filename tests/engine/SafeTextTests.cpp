@@ -36,3 +36,29 @@ TEST (SafeText, ListingWithAnOverlongZeroLoads)
     ASSERT_EQ (list.size(), 2);
     EXPECT_TRUE (list[1][0].toString().startsWith ("/pr/d"));
 }
+
+// Texts read one after another up to each NUL: a stream in memory (read in place) and any other
+// stream (a byte at a time) leave the same texts and the same position.
+TEST (SafeText, NulTerminatedTextsReadAlikeFromMemoryAndOtherStreams)
+{
+    struct Case { std::string bytes; std::vector<juce::String> texts; };
+    const Case cases[] = {
+        { std::string ("ab\0cd\0", 6), { "ab", "cd", "" } },
+        { std::string ("\0\0x", 3), { "", "", "x", "" } }, // an empty text; the last one without its NUL
+        { "", { "" } },
+        { std::string ("caf\xc3\xa9\0\xff", 7), { juce::String::fromUTF8 ("caf\xc3\xa9"), juce::String::charToString (0xff) } },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::MemoryBlock bytes (c.bytes.data(), c.bytes.size());
+        juce::MemoryInputStream memory (bytes, false);
+        juce::BufferedInputStream other (new juce::MemoryInputStream (bytes, false), 4, true);
+        for (const auto& expected : c.texts)
+        {
+            EXPECT_EQ (readNulTerminatedText (memory), expected);
+            EXPECT_EQ (readNulTerminatedText (other), expected);
+            EXPECT_EQ (memory.getPosition(), other.getPosition());
+        }
+        EXPECT_TRUE (memory.isExhausted());
+    }
+}

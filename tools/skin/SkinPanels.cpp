@@ -309,16 +309,16 @@ void paintOptionsPanel (Canvas& c)
     g.fillAll (c.pal.chassis);
     engrave (c, 0, (float) c.height - 2, (float) c.width, (float) c.height - 2);
 
-    // The labels are dark text, so they stand on light plates in both themes: quality and theme,
-    // and the pitch wheel's beside it, under the title.
+    // Plates for quality and theme, and the pitch wheel's beside them under the title, a step
+    // off the chassis in each theme (the panel takes its labels' colour from what it stands on).
     for (const auto plate : { R (10, 10, 222, 220), R (250, 60, 222, 100) })
     {
-        g.setColour (c.pal.dark ? juce::Colour (0xFFCDD3D9) : juce::Colour (0xFFF3F1EC));
+        g.setColour (c.pal.dark ? c.pal.panel : juce::Colour (0xFFF3F1EC));
         g.fillRoundedRectangle (plate, 4.0f);
-        g.setColour (c.pal.dark ? juce::Colour (0xFF0B0D10) : c.pal.edge);
+        g.setColour (c.pal.edge);
         g.drawRoundedRectangle (plate.reduced (0.5f), 4.0f, 1.0f);
     }
-    g.setColour (juce::Colour (0x1F000000));
+    g.setColour (c.pal.dark ? juce::Colour (0x24FFFFFF) : juce::Colour (0x1F000000));
     g.fillRect (R (20, 42, 200, 1));
     g.fillRect (R (20, 142, 200, 1));
     g.fillRect (R (260, 92, 200, 1));

@@ -134,9 +134,25 @@ TEST_F (ControlFamilyTest, LCDSliderFollowsItsParameterWithoutTellingTheHost)
 
 TEST (ZorButton, DrawsTheCellOfItsStateOrFlatColoursOrNothingForANullImage)
 {
-    ZorButton button ("RETRIG");
-    button.setBounds (0, 0, 55, 16);
+    // In flat colours a push button is outlined and never lit; it sinks while held.
+    ZorButton push ("RANDOM");
+    push.setBounds (0, 0, 55, 16);
+    const auto idle = paintToImage (push);
+    EXPECT_EQ (idle.getPixelAt (27, 0), juce::Colour (ZorButton::kPushOutline));
+    EXPECT_EQ (idle.getPixelAt (4, 12), juce::Colour (ZorButton::kPushFill));
+    push.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (paintToImage (push).getPixelAt (4, 12), juce::Colour (ZorButton::kPushFill));
+    juce::Image held (juce::Image::ARGB, 55, 16, true);
+    {
+        juce::Graphics g (held);
+        push.paintButton (g, false, true);
+    }
+    EXPECT_EQ (held.getPixelAt (4, 12), juce::Colour (ZorButton::kPushDown));
 
+    // A switch is lit when on.
+    ZorButton button ("RETRIG");
+    button.setClickingTogglesState (true);
+    button.setBounds (0, 0, 55, 16);
     auto flat = paintToImage (button);
     EXPECT_EQ (flat.getPixelAt (1, 1), juce::Colour (0xFF2B4560u));
     button.setToggleState (true, juce::dontSendNotification);
