@@ -100,6 +100,24 @@ juce::Array<juce::File> factoryDataCandidates()
     return list;
 }
 
+juce::File usualFactoryDataDir()
+{
+    for (const auto& dir : factoryDataCandidates())
+        if (isFactoryDataDir (dir))
+            return dir;
+    return absoluteFile (QUENRITH_INSTALLED_DATA_DIR);
+}
+
+juce::File findFactoryDataFile (const juce::String& relativePath)
+{
+    if (isDataSearchSwitchedOff())
+        return {};
+    for (const auto& dir : factoryDataCandidates())
+        if (const auto file = dir.getChildFile (relativePath); file.existsAsFile())
+            return file;
+    return {};
+}
+
 bool isFactoryDataDir (const juce::File& dir)
 {
     return dir.getChildFile ("presets").getChildFile ("init.zv2").existsAsFile();

@@ -16,6 +16,14 @@ namespace quenrith
 //  5. the data directory of the build tree the program was built in.
 juce::Array<juce::File> factoryDataCandidates();
 
+// Where the factory data usually is: the first candidate that holds it, else where this build
+// installs it.
+juce::File usualFactoryDataDir();
+
+// A file of the factory data ("manual.html"), from the first candidate that has it; none when no
+// candidate has it or the search is switched off (below).
+juce::File findFactoryDataFile (const juce::String& relativePath);
+
 // A factory data directory holds the initial sound at "presets/init.zv2".
 bool isFactoryDataDir (const juce::File& dir);
 

@@ -2,13 +2,15 @@
 #include "gui/editor/PluginEditor.h"
 
 #include "processor/AppFolder.h"
+#include "processor/FactoryDataSearch.h"
 #include "processor/PluginProcessor.h"
 
 using namespace quenrith;
 
 namespace
 {
-constexpr const char* kManualName = "KVL Quenrith Manual.pdf";
+constexpr const char* kManualName = "manual.html";
+constexpr const char* kOldManualName = "KVL Quenrith Manual.pdf";
 // Larger files are no preset: the processor's own limit for the initial preset.
 constexpr juce::int64 kMaxPresetBytes = 64 * 1024 * 1024;
 
@@ -48,9 +50,17 @@ void ZorvaneV2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcas
 }
 
 //==============================================================================
-juce::File ZorvaneV2AudioProcessorEditor::manualFile()
+juce::File ZorvaneV2AudioProcessorEditor::manualFile() const
 {
-    return getAppFile (kManualName);
+    const auto dataDir = zorProcessor.getDataDir();
+    if (juce::File::isAbsolutePath (dataDir))
+        if (const auto inData = juce::File (dataDir).getChildFile (kManualName); inData.existsAsFile())
+            return inData;
+    if (const auto installed = findFactoryDataFile (kManualName); installed.existsAsFile())
+        return installed;
+    if (const auto old = getAppFile (kOldManualName); old.existsAsFile())
+        return old;
+    return {};
 }
 
 juce::PopupMenu ZorvaneV2AudioProcessorEditor::createMainMenu()
@@ -69,6 +79,7 @@ juce::PopupMenu ZorvaneV2AudioProcessorEditor::createMainMenu()
     menu.addSeparator();
     menu.addSubMenu ("Velocity Curve", velocity);
     menu.addItem (kMenuSettings, "Settings");
+    menu.addItem (kMenuChooseDataFolder, "Choose Data Folder...");
     menu.addItem (kMenuHelp, "Help");
     menu.addItem (kMenuAbout, "About");
     return menu;
@@ -121,6 +132,14 @@ void ZorvaneV2AudioProcessorEditor::mainMenuChosen (int id)
         const auto manual = manualFile();
         if (manual.existsAsFile())
             dialogs->openDocument (manual);
+        else
+            dialogs->showMessage ("Help", "The manual (" + juce::String (kManualName)
+                                              + ") is in neither the data folder nor the installed factory data ("
+                                              + usualFactoryDataDir().getFullPathName() + ").");
+    }
+    else if (id == kMenuChooseDataFolder)
+    {
+        chooseDataDirectory();
     }
     else if (id == kMenuAbout)
     {

@@ -1,6 +1,7 @@
 // The 33 ms timer: the data-directory check, the sections' steps and the load state.
 #include "gui/editor/PluginEditor.h"
 
+#include "processor/FactoryDataSearch.h"
 #include "processor/PluginProcessor.h"
 
 using namespace quenrith;
@@ -99,18 +100,37 @@ void ZorvaneV2AudioProcessorEditor::checkDataDirectory()
     if (juce::File::isAbsolutePath (dir) && juce::File (dir).isDirectory())
         return;
 
+    chooseDataDirectory();
+}
+
+void ZorvaneV2AudioProcessorEditor::chooseDataDirectory()
+{
     waitScreen.setVisible (true);
     waitScreen.toFront (false);
 
+    const auto usual = usualFactoryDataDir();
     EditorDialogs::Request request;
-    request.title = "Please Select Quenrith Data Directory.";
+    request.title = "Please Select Quenrith Data Directory. It holds the presets, waves, samples and arpeggiator "
+                    "patterns; the factory data is usually installed in "
+                    + usual.getFullPathName() + ".";
     request.mode = EditorDialogs::Mode::directory;
+    const auto current = zorProcessor.getDataDir();
+    if (usual.isDirectory())
+        request.start = usual;
+    else if (juce::File::isAbsolutePath (current) && juce::File (current).isDirectory())
+        request.start = juce::File (current);
+    else
+        request.start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
     // The dialog does not block: the timer keeps running, and the check is done for this editor.
-    dialogs->choose (request, [this] (const juce::File& chosen) {
+    juce::Component::SafePointer<ZorvaneV2AudioProcessorEditor> safe (this);
+    dialogs->choose (request, [safe] (const juce::File& chosen) {
+        if (safe == nullptr)
+            return;
         if (chosen == juce::File() || ! chosen.isDirectory())
-            waitScreen.setVisible (false);
+            safe->waitScreen.setVisible (false);
         else
-            importDataDirectory (chosen.getFullPathName());
+            safe->importDataDirectory (chosen.getFullPathName());
     });
 }
 

@@ -179,13 +179,19 @@ public:
         kMenuVelocityLast = 12,
         kMenuAbout = 13,
         kMenuSettings = 15,
-        kMenuHelp = 16
+        kMenuHelp = 16,
+        kMenuChooseDataFolder = 17
     };
     juce::PopupMenu createMainMenu();
     void mainMenuChosen (int id);
 
-    // The user's manual in the application data folder.
-    static juce::File manualFile();
+    // The manual: "manual.html" of the data directory or of the installed factory data, else the
+    // application folder's PDF; none when there is none.
+    juce::File manualFile() const;
+
+    // The folder chooser for the data directory, explaining what it is and opening where the
+    // factory data usually is; a chosen folder is imported, a cancel changes nothing.
+    void chooseDataDirectory();
 
     //==============================================================================
     void paint (juce::Graphics&) override;

@@ -198,6 +198,17 @@ void CustomLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
     }
 }
 
+juce::AlertWindow* CustomLook::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                 const juce::String& button1, const juce::String& button2,
+                                                 const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                 int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = EditorFontLook::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                      associatedComponent);
+    window->setLookAndFeel (this);
+    return window;
+}
+
 void CustomLook::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&, juce::TextLayout& textLayout)
 {
     constexpr float corner = 4.0f;

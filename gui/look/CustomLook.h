@@ -78,6 +78,12 @@ public:
 
     // A message box with its icon whole inside it (the base look lets it run off the corner).
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+    // A message box of this look is drawn by it (a window on the desktop has no parent to take
+    // its look from).
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                          const juce::String& button2, const juce::String& button3,
+                                          juce::MessageBoxIconType iconType, int numButtons,
+                                          juce::Component* associatedComponent) override;
     static juce::Rectangle<float> alertIconArea() noexcept { return { 16.0f, 20.0f, 48.0f, 44.0f }; }
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isVertical,
                         int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown) override;

@@ -4,6 +4,7 @@
 #include "gui/layout/LayoutBounds.h"
 #include "gui/look/SkinSet.h"
 #include "gui/waveeditor/WaveFiles.h"
+#include "processor/ParameterTexts.h"
 
 #include <cmath>
 
@@ -79,7 +80,9 @@ WaveEditor::WaveEditor()
     generateButton.setBounds (bounds (entry (table, "generate")));
     editButton.setBounds (bounds (entry (table, "edit")));
 
-    sourceSelector.addItemList ({ "OSC1", "OSC2", "OSC3", "OSC4", "LFO1", "LFO2" }, 1);
+    // The host's words for the wave source parameter; item id = stored value + 1.
+    for (const auto& source : quenrith::ValueLists::waveSources())
+        sourceSelector.addItemList ({ source.text }, source.value + 1);
     sourceSelector.setBounds (bounds (entry (table, "source")));
     sourceSelector.addChangeListener (this);
     addAndMakeVisible (sourceSelector);

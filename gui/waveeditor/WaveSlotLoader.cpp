@@ -28,7 +28,9 @@ WaveSlotLoader::WaveSlotLoader (ZorvaneV2AudioProcessor& p, std::function<void (
 WaveSlotLoader::~WaveSlotLoader()
 {
     shared->alive = false;
-    lfoThread.removeAllJobs (true, 5000);
+    // The running job is waited for, never killed (a forced stop takes the process down on a
+    // busy machine); it sees `alive` and hands nothing over.
+    lfoThread.removeAllJobs (true, -1);
 }
 
 void WaveSlotLoader::store (int source, const juce::Array<double>& wave)

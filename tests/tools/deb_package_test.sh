@@ -24,6 +24,7 @@ grep -v -E '^usr/(bin/quenrith|lib/lv2/Quenrith\.lv2/|lib/vst3/Quenrith\.vst3/|s
     "$work/files" > "$work/stray" && fail "files outside the layout: $(head -5 "$work/stray")"
 for f in usr/bin/quenrith usr/lib/lv2/Quenrith.lv2/manifest.ttl usr/lib/lv2/Quenrith.lv2/libQuenrith.so \
          "usr/lib/vst3/Quenrith.vst3/Contents/x86_64-linux/Quenrith.so" usr/share/quenrith/data/presets/init.zv2 \
+         usr/share/quenrith/data/manual.html \
          usr/share/applications/quenrith.desktop; do
     grep -qx "$f" "$work/files" || fail "package lacks /$f"
 done

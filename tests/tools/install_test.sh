@@ -90,7 +90,8 @@ run_user() { env -u XDG_DATA_HOME HOME="$home" QUENRITH_BUILD_DIR="$build" "$sou
 
 run_user --no-build > "$work/user.log" 2>&1 || fail "scripts/install.sh: $(tail -5 "$work/user.log")"
 for f in .local/bin/quenrith .lv2/Quenrith.lv2/manifest.ttl .vst3/Quenrith.vst3/Contents/$(uname -m)-linux/Quenrith.so \
-         .local/share/quenrith/data/presets/init.zv2 .local/share/applications/quenrith.desktop; do
+         .local/share/quenrith/data/presets/init.zv2 .local/share/quenrith/data/manual.html \
+         .local/share/applications/quenrith.desktop; do
     [ -f "$home/$f" ] || fail "per-user install lacks ~/$f"
 done
 # The plug-in in ~/.lv2 finds the sounds in ~/.local/share/quenrith/data.

@@ -10,11 +10,8 @@ trap 'rm -rf "$work"' EXIT
 
 cat > "$work/session.sh" << 'EOF'
 set -u
-work="$1"; format="$2"; shift 2
-fail() { echo "FAIL ($format): $*"; exit 1; }
-coproc HOST { "$@" --editor 2> "$work/$format.err"; }
-send() { echo "$1" >&"${HOST[1]}"; }
-answer() { read -r -t 30 reply <&"${HOST[0]}" || fail "no answer to $1"; echo "$reply"; }
+work="$1"; format="$2"; label="$2"; source "$3"; shift 3
+start_host "$@"
 shot() { xdotool mousemove 0 0; sleep 0.3; import -window root "$work/$1.png"; }
 click() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.4; }
 # Pixels that differ between two screenshots in a region of the editor (x y w h).
@@ -84,9 +81,10 @@ export QUENRITH_APP_DIR="$work/app" QUENRITH_NO_DATA_SEARCH=1 HOME="$work"
 mkdir -p "$work/app"
 printf 'DATA_DIR=%s' "$data" > "$work/app/data.zv"
 printf 'THEME=WHITE' > "$work/app/config.zv"
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" vst3 "$check" vst3 "$artefacts/VST3/Quenrith.vst3" || exit 1
+session_lib="$(cd "$(dirname "$0")" && pwd)/editor_host_session.sh"
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" vst3 "$session_lib" "$check" vst3 "$artefacts/VST3/Quenrith.vst3" || exit 1
 
 printf 'THEME=WHITE' > "$work/app/config.zv"
-LV2_PATH="$artefacts/LV2" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" lv2 \
+LV2_PATH="$artefacts/LV2" xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh" "$work" lv2 "$session_lib" \
     "$check" lv2 "https://fernwickaudio.example/plugins/quenrith" || exit 1
 echo "plugin editors: reopened twice with their tabs, sub-tabs and theme while audio ran"

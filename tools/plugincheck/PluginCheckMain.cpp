@@ -14,6 +14,8 @@
 //   close  closes the window and deletes the editor; answers "closed"
 //   notes on|off   plays the chord (the default) or silence
 //   cpu    answers "cpu MS": the CPU time the message thread has used so far, in milliseconds
+//   level  answers "level RMS PEAK": the output over the last half second of audio rendered
+//   param NAME  answers "param NAME TEXT": the parameter's value as the host reads it
 //   quit   stops the audio and ends; answers "bye"
 //
 // With --stress CYCLES it creates, plays, automates (the voice layout, the LFO waves and the
@@ -266,6 +268,20 @@ public:
         instance.releaseResources();
     }
     int blocks() const noexcept { return rendered.load(); }
+    // The RMS and peak of the last kLevelBlocks blocks (about half a second).
+    std::pair<float, float> level() const
+    {
+        const std::lock_guard<std::mutex> l (levelLock);
+        double sum = 0.0;
+        float peak = 0.0f;
+        for (const auto& [squares, blockPeak] : recent)
+        {
+            sum += squares;
+            peak = juce::jmax (peak, blockPeak);
+        }
+        const double count = (double) recent.size() * 512.0;
+        return { count > 0.0 ? (float) std::sqrt (sum / count) : 0.0f, peak };
+    }
     void setPlaying (bool shouldPlay) noexcept { playing = shouldPlay; }
 
 private:
@@ -287,6 +303,16 @@ private:
             buffer.clear();
             instance.processBlock (buffer, midi);
             ++rendered;
+            double squares = 0.0;
+            const float* left = buffer.getReadPointer (0);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                squares += (double) left[i] * left[i];
+            {
+                const std::lock_guard<std::mutex> l (levelLock);
+                recent.emplace_back (squares, buffer.getMagnitude (0, 0, buffer.getNumSamples()));
+                while (recent.size() > kLevelBlocks)
+                    recent.pop_front();
+            }
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     }
@@ -294,6 +320,9 @@ private:
     juce::AudioPluginInstance& instance;
     std::atomic<bool> running { true }, playing { true };
     std::atomic<int> rendered { 0 };
+    static constexpr size_t kLevelBlocks = 43;
+    mutable std::mutex levelLock;
+    std::deque<std::pair<double, float>> recent;
     std::thread thread;
 };
 
@@ -396,6 +425,20 @@ int editorSession (juce::AudioPluginInstance& instance, const juce::String& kind
             const auto ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
                             + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
             std::cout << "cpu " << juce::String (ms, 1) << std::endl;
+        }
+        else if (command == "level")
+        {
+            const auto [rms, peak] = audio.level();
+            std::cout << "level " << juce::String (rms, 5) << " " << juce::String (peak, 5) << std::endl;
+        }
+        else if (command.startsWith ("param "))
+        {
+            const auto name = command.fromFirstOccurrenceOf ("param ", false, false).trim();
+            juce::String text = "?";
+            for (auto* p : instance.getParameters())
+                if (p->getName (64) == name)
+                    text = p->getCurrentValueAsText();
+            std::cout << "param " << name << " " << text << std::endl;
         }
         else if (command == "quit")
         {

@@ -1,6 +1,7 @@
 // The editor's commands: the main menu, preset files, the Loaded refresh, the data-directory
 // check, and what its controls write into the processor.
 #include "gui/editor/EditorTestSupport.h"
+#include "processor/FactoryDataSearch.h"
 #include "gui/editor/FilterSection.h"
 #include "gui/editor/LfoSection.h"
 #include "gui/editor/MasterSection.h"
@@ -415,8 +416,12 @@ TEST_F (EditorCommandTest, InitializeHelpAndAboutWithoutTheirFiles)
     EXPECT_FALSE (e.getProgressArea().isVisible());
     EXPECT_TRUE (dialogs->messages.isEmpty());
 
+    // No manual anywhere: the message says which file was looked for, and where.
     e.mainMenuChosen (Editor::kMenuHelp);
     EXPECT_TRUE (dialogs->opened.empty());
+    ASSERT_EQ (dialogs->messages.size(), 1);
+    EXPECT_TRUE (dialogs->messages[0].contains ("manual.html")) << dialogs->messages[0];
+    // An old manual in the application folder still opens.
     appFolder.getChildFile ("KVL Quenrith Manual.pdf").replaceWithText ("%PDF");
     e.mainMenuChosen (Editor::kMenuHelp);
     ASSERT_EQ (dialogs->opened.size(), 1u);
@@ -490,7 +495,14 @@ TEST_F (EditorCommandTest, DataDirectoryCheckAsksOnceAndImportsInTheBackground)
     // No data directory: the chooser, behind the wait screen; cancelling hides it for good.
     e.timerCallback();
     ASSERT_EQ (dialogs->requests.size(), 1u);
-    EXPECT_EQ (dialogs->requests[0].title, "Please Select Quenrith Data Directory.");
+    // It says what the folder is and where the factory data usually is, and opens there.
+    const auto usual = quenrith::usualFactoryDataDir();
+    EXPECT_TRUE (dialogs->requests[0].title.startsWith ("Please Select Quenrith Data Directory. It holds the presets"));
+    EXPECT_TRUE (dialogs->requests[0].title.contains ("usually installed in " + usual.getFullPathName()));
+    if (usual.isDirectory())
+        EXPECT_EQ (dialogs->requests[0].start, usual);
+    else
+        EXPECT_EQ (dialogs->requests[0].start, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
     EXPECT_EQ (dialogs->requests[0].mode, quenrith::EditorDialogs::Mode::directory);
     EXPECT_FALSE (e.getWaitScreen().isVisible());
     e.timerCallback();
@@ -520,7 +532,33 @@ TEST_F (EditorCommandTest, DataDirectoryCheckAsksOnceAndImportsInTheBackground)
     EXPECT_EQ (appFolder.getChildFile ("data.zv").loadFileAsString(), "DATA_DIR=" + factoryData().getFullPathName());
     EXPECT_GT (processor->getDataList()->size(), 10);
 
-    // With a data directory, a new editor asks nothing.
-    openEditor().timerCallback();
+    // With a data directory, a new editor asks nothing; MENU "Choose Data Folder..." asks at any
+    // time, and a cancel there changes nothing.
+    auto& fourth = openEditor();
+    fourth.importPauseMs = 0;
+    fourth.timerCallback();
     EXPECT_TRUE (dialogs->requests.empty());
+    juce::StringArray items;
+    const auto menu = fourth.createMainMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.add (it.getItem().text);
+    EXPECT_TRUE (items.contains ("Choose Data Folder..."));
+    fourth.mainMenuChosen (Editor::kMenuChooseDataFolder);
+    ASSERT_EQ (dialogs->requests.size(), 1u);
+    EXPECT_EQ (dialogs->requests[0].mode, quenrith::EditorDialogs::Mode::directory);
+    EXPECT_FALSE (fourth.getWaitScreen().isVisible());
+    EXPECT_EQ (appFolder.getChildFile ("data.zv").loadFileAsString(), "DATA_DIR=" + factoryData().getFullPathName());
+
+    const auto copy = root.getChildFile ("copy");
+    ASSERT_TRUE (factoryData().copyDirectoryTo (copy));
+    dialogs->answers.push_back (copy);
+    fourth.mainMenuChosen (Editor::kMenuChooseDataFolder);
+    ASSERT_TRUE (guitest::runUntil ([&] { return ! fourth.getWaitScreen().isVisible(); }));
+    EXPECT_TRUE (dialogs->messages.isEmpty());
+    EXPECT_EQ (appFolder.getChildFile ("data.zv").loadFileAsString(), "DATA_DIR=" + copy.getFullPathName());
+
+    // MENU > Help opens the data folder's manual.
+    fourth.mainMenuChosen (Editor::kMenuHelp);
+    ASSERT_EQ (dialogs->opened.size(), 1u);
+    EXPECT_EQ (dialogs->opened[0], copy.getChildFile ("manual.html"));
 }

@@ -56,6 +56,9 @@ protected:
     ZorvaneV2AudioProcessorEditor& openEditor()
     {
         closeEditor();
+        // A new processor may still be loading its initial sound on a busy machine: the editor
+        // would take that load for one of its own.
+        waitWhileLoading();
         editor = std::make_unique<ZorvaneV2AudioProcessorEditor> (*processor);
         auto d = std::make_unique<ScriptedDialogs>();
         dialogs = d.get();
@@ -63,6 +66,12 @@ protected:
         // Tests run the timer's steps themselves.
         editor->stopTimer();
         return *editor;
+    }
+
+    void waitWhileLoading() const
+    {
+        if (processor != nullptr)
+            guitest::runUntil ([this] { return processor->loadState.load() != ZorvaneV2AudioProcessor::Loading; });
     }
 
     void closeEditor()

@@ -129,6 +129,15 @@ TEST_F (WavePageTest, TheLowerPageHoldsTheWaveEditorAndTheSourceFollowsWvsrc)
     section().refreshFromProcessor();
     EXPECT_EQ (waveEditor().getSourceSelector().getSelectedId(), 6);
     EXPECT_EQ (waveEditor().getCanvas().getPoints(), asDoubles (lfo2));
+
+    // Every entry stores the value the host names with the entry's word.
+    const auto& items = waveEditor().getSourceSelector().getItems();
+    ASSERT_EQ ((int) items.size(), WaveEditor::kNumSources);
+    for (const auto& item : items)
+    {
+        auto* p = processor->getParam (Param::WVSRC);
+        EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (p)->getText (p->convertTo0to1 ((float) (item.id - 1)), 32), item.text);
+    }
 }
 
 TEST_F (WavePageTest, EveryEditIsStoredIntoTheSlotWhichKeepsItsLength)
