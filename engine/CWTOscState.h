@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/SampleLayers.h"
+
 // Running state of one oscillator inside one voice: the oscillator objects are shared by all
 // voices, so everything that moves per note lives here.
 struct CWTOscState
@@ -39,6 +41,9 @@ struct CWTOscState
     std::array<std::array<double, 2>, kMaxUnison> unisonSamplePos {};
     int unisonCount = 0;
 
+    // A layered sample instrument's zones for this note (none: one zone, sampleZone).
+    quenrith::SampleLayers layers;
+
     // Back to the start of a note; the caches survive (they depend only on the frequency).
     void resetRunning (double startPhase, double startIncrement) noexcept
     {
@@ -48,5 +53,6 @@ struct CWTOscState
         fmPhase = 0.0;
         for (auto& p : unisonSamplePos)
             p = {};
+        layers.count = 0;
     }
 };

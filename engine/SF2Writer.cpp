@@ -187,7 +187,7 @@ juce::MemoryBlock SF2Writer::write (bool zi2Prefix) const
     if (zi2Prefix)
     {
         file.write ("ZI2-", 4);
-        file.writeInt (1);
+        file.writeInt (zi2Version);
     }
     chunk (file, "RIFF", body.getMemoryBlock());
     return file.getMemoryBlock();

@@ -42,6 +42,10 @@ public:
     int bank = 0, program = 0;
     std::vector<std::pair<int, int>> presetGenerators; // written in the preset zone, before its instrument
 
+    // The ".zi2" prefix's version: 1 plays one zone per note; 2 is layered, each zone with the
+    // voicing its generators give (engine/SFLoader.h).
+    int zi2Version = 1;
+
     int addSample (Sample s)
     {
         samples.push_back (std::move (s));

@@ -4,6 +4,7 @@
 #include "engine/SafeText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -149,6 +150,8 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
     size_t offset = 0;
     if (numBytes >= 4 && isId (data, "ZI2-"))
         offset = 8;
+    // The prefix's version: 2 and later are layered, with each zone's voicing in its generators.
+    made->layered = offset == 8 && numBytes >= 8 && u32 (data + 4) >= 2;
     if (numBytes < offset + 12 || ! isId (data + offset, "RIFF") || ! isId (data + offset + 8, "sfbk"))
         return nullptr;
 
@@ -185,8 +188,11 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
     // Instrument generators: running key and velocity ranges, reset after each sample
     // generator so that a zone without ranges covers every key and velocity.
     std::vector<RangeEntry> keyRanges, velRanges;
+    // Layered instruments: each sample's zone's generators (the first zone that plays it).
+    std::vector<std::pair<int, std::array<int, quenrith::sfgen::kCount>>> voicings;
     {
         int lowKey = 0, highKey = 0, lowVel = 0, highVel = 0;
+        auto generators = quenrith::sfgen::defaults();
         for (size_t i = 0; i + kGenRecord <= igen.size; i += kGenRecord)
         {
             const auto* g = igen.data + i;
@@ -199,6 +205,13 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
                 if (highKey != 0) keyRanges.push_back ({ highKey, lowKey, sample });
                 if (highVel != 0) velRanges.push_back ({ highVel, lowVel, sample });
                 lowKey = highKey = lowVel = highVel = 0;
+                if (made->layered)
+                    voicings.push_back ({ sample, generators });
+                generators = quenrith::sfgen::defaults();
+            }
+            else if (op < quenrith::sfgen::kCount && quenrith::sfgen::carried (op))
+            {
+                generators[(size_t) op] = (juce::int16) u16 (g + 2);
             }
             else if (op == kOpSampleModes)
             {
@@ -238,6 +251,11 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
         h.gain = std::pow (10.0, -level / 20.0);
         headers.push_back (h);
     }
+    // A layered instrument keeps its samples' levels as they are: against each other, and against
+    // the other presets of the SoundFont it came from.
+    if (made->layered)
+        for (auto& h : headers)
+            h.gain = 1.0;
 
     auto makeChannel = [&points] (const SampleHeader& h)
     {
@@ -306,6 +324,14 @@ std::shared_ptr<SFLoader::Instrument> SFLoader::parse (const void* bytes, size_t
         z.channel[0] = makeChannel (h);
         z.channel[1] = makeChannel (*right);
         z.stereo = right != &h;
+        if (made->layered)
+            z.voicing = quenrith::ZoneVoicing::fromGenerators (quenrith::sfgen::defaults());
+        for (const auto& [sample, generators] : voicings)
+            if (sample == (int) i)
+            {
+                z.voicing = quenrith::ZoneVoicing::fromGenerators (generators);
+                break;
+            }
         zones.push_back (std::move (z));
         if (progress != nullptr)
             *progress = 100.0 * (double) zones.size() / (double) headers.size();

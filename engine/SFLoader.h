@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "engine/HandOver.h"
+#include "engine/SampleLayers.h"
+#include "engine/ZoneVoicing.h"
 
 // Sample-instrument player: a SoundFont 2 file (optionally behind the 8-byte "ZI2-" prefix),
-// one zone per note and velocity, two channels looped between the zone's loop points.
+// two channels looped between the zone's loop points. Files of the first form play one zone per
+// note and velocity; layered files (prefix version 2 and later) play every zone that holds the
+// note, each with what the SoundFont set for it (ZoneVoicing), as SampleLayers.
 class SFLoader
 {
 public:
@@ -26,6 +30,7 @@ public:
         double sampleRate = 44100.0;
         Channel channel[2];
         bool stereo = true; // false: both channels hold the same mono sample
+        quenrith::ZoneVoicing voicing; // layered instruments only
     };
 
     // One loaded instrument. Never changed once built: a new file gives a new instrument, handed
@@ -34,7 +39,12 @@ public:
     {
         std::vector<Zone> zones;
         bool loopEnabled = false;
+        bool layered = false; // every zone that holds a note sounds, with its voicing
         juce::String filePath;
+
+        // Layered instruments: the zones that hold (key, velocity), at most `max`, into `out`;
+        // where none does, those of the nearest key that has any at that velocity, else zone 0.
+        int findLayers (int key, int velocity, int* out, int max) const noexcept;
 
         // First zone whose key and velocity ranges hold (key, velocity 0..127), trying key + 1 ...
         // up to 126, else zone 0.
@@ -87,6 +97,14 @@ public:
     // left and returns true: right[i] is then left[i].
     bool processBlock (double* left, double* right, double* positions, int zoneIndex, double increment,
                        float startParameter, bool allowLinear, int n, bool mayLeaveRight = false) noexcept;
+
+    // Layered instruments, audio thread. Sets `layers` up for a note of the current instrument
+    // (none when it is not layered) and returns the zone the voice's increment is for.
+    int startLayers (quenrith::SampleLayers& layers, int key, int velocity, double sampleRate) const noexcept;
+    // Writes (not adds) n samples of every layer, the voice's increment multiplied by each
+    // layer's own ratio and modulation.
+    void processLayers (quenrith::SampleLayers& layers, double* left, double* right, double increment,
+                        float startParameter, bool allowLinear, int n) noexcept;
 
     // Cubic read of one channel of a zone of the current instrument.
     double hiInterpChannel (const Zone& zone, int channel, double position) const noexcept;

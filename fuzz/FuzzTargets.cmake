@@ -24,12 +24,13 @@ endforeach()
 set(QUENRITH_FUZZ_READER_SOURCES
     ${PROJECT_SOURCE_DIR}/arp/ArpFiles.cpp
     ${PROJECT_SOURCE_DIR}/engine/SFLoader.cpp
+    ${PROJECT_SOURCE_DIR}/engine/SFLoaderLayers.cpp
+    ${PROJECT_SOURCE_DIR}/engine/SampleLayers.cpp
     ${PROJECT_SOURCE_DIR}/engine/SF2Writer.cpp
     ${PROJECT_SOURCE_DIR}/processor/DataListing.cpp
     ${PROJECT_SOURCE_DIR}/processor/WaveTable.cpp
     ${PROJECT_SOURCE_DIR}/tools/sf2/SoundFontImport.cpp
-    ${PROJECT_SOURCE_DIR}/tools/sf2/SincResampler.cpp
-    ${PROJECT_SOURCE_DIR}/tools/sf2/ZoneLayout.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/sf2/SincResampler.cpp)
 
 # Every target with its support, for a program that links the whole synth (the test suite).
 set(QUENRITH_FUZZ_ALL_SOURCES

@@ -76,6 +76,14 @@ void soundFontSeeds()
     stereo.zones.push_back (high);
     put ("soundfont", "stereo.sf2", stereo.write (false));
 
+    // Layered: both zones sound on keys 60..127 with their envelopes, filter, LFOs and pan.
+    SF2Writer layered = stereo;
+    layered.zi2Version = 2;
+    layered.zones[0].highKey = 127;
+    layered.zones[0].generators = { { 8, 7000 }, { 9, 120 }, { 7, 300 }, { 26, -3000 }, { 29, 400 }, { 34, -2000 } };
+    layered.zones[1].generators = { { 17, -300 }, { 48, 200 }, { 5, 50 }, { 13, 30 }, { 22, 100 }, { 37, 300 }, { 56, 50 } };
+    put ("soundfont", "layered.zi2", layered.write (true));
+
     // The import reads whole SoundFonts: tuning, pan, root key, layers and gaps.
     put ("sf2import", "stereo.sf2", stereo.write (false));
     SF2Writer tuned;

@@ -103,6 +103,9 @@ void Oscillator::render (CWTOscState& state, double& left, double& right, bool a
         state.phase += offset;
         state.samplePos[0] += 10.0 * offset;
         state.samplePos[1] += 10.0 * offset;
+        for (int i = 0; i < state.layers.count; ++i)
+            for (auto& position : state.layers.layer[(size_t) i].positions)
+                position += 10.0 * offset;
     }
 
     switch (sourceType.load (std::memory_order_relaxed))
@@ -113,7 +116,9 @@ void Oscillator::render (CWTOscState& state, double& left, double& right, bool a
             break;
         case kSample:
             // A reader off the audio thread (heldTables given) reads instruments only through a share.
-            if (heldTables == nullptr && sampler.isLoaded())
+            if (heldTables == nullptr && sampler.isLoaded() && state.layers.count > 0)
+                sampler.processLayers (state.layers, &left, &right, state.increment, startPhase, allowLinear, 1);
+            else if (heldTables == nullptr && sampler.isLoaded())
                 sampler.process (left, right, state.samplePos.data(), state.sampleZone, state.increment,
                                  startPhase, allowLinear);
             break;
@@ -146,6 +151,11 @@ bool Oscillator::processBlock (CWTOscState& state, double* left, double* right, 
         if (source == kSample)
         {
             state.fmLastOffset = 0.0;
+            if (sampler.isLoaded() && state.layers.count > 0)
+            {
+                sampler.processLayers (state.layers, left, right, state.increment, startPhase, allowLinear, n);
+                return false;
+            }
             if (sampler.isLoaded())
                 return sampler.processBlock (left, right, state.samplePos.data(), state.sampleZone, state.increment,
                                              startPhase, allowLinear, n, mayLeaveRight);

@@ -272,6 +272,9 @@ private:
     }
     double processGlide() noexcept;
     void endNote() noexcept;
+    // The layers of oscillator `oscillator` of every other voice that share an exclusive class
+    // with this note's end quickly.
+    void cutExclusiveLayers (int oscillator) noexcept;
 
     struct Fade
     {

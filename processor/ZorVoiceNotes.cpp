@@ -76,6 +76,11 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
             ph = random.nextFloat();
         const auto* instrument = osc.getSourceType() == Oscillator::kSample ? osc.sampler.instrument() : nullptr;
         o.state.sampleZone = instrument != nullptr ? instrument->findZone (note, o.state.sampleVelocity) : 0;
+        if (instrument != nullptr && instrument->layered)
+        {
+            o.state.sampleZone = osc.sampler.startLayers (o.state.layers, note, o.state.sampleVelocity, sampleRate);
+            cutExclusiveLayers (i);
+        }
 
         const double stackFreq = juce::jmin (kStackShelfHz / sampleRate, kMaxNormalisedFreq);
         o.stackL.set (Biquad::kLowShelf, stackFreq, 0.707, kStackShelfDb);
@@ -143,6 +148,19 @@ void ZorVoice::startNote (int midiNoteNumber, float vel, juce::SynthesiserSound*
     sounding = true;
 }
 
+void ZorVoice::cutExclusiveLayers (int oscillator) noexcept
+{
+    const auto& mine = oscs[(size_t) oscillator].state.layers;
+    for (int v = 0; v < processor.synth.getNumVoices(); ++v)
+    {
+        auto* other = dynamic_cast<ZorVoice*> (processor.synth.getVoice (v));
+        if (other == nullptr || other == this)
+            continue;
+        for (int k = 0; k < mine.count; ++k)
+            other->oscs[(size_t) oscillator].state.layers.cut (mine.layer[(size_t) k].exclusiveClass);
+    }
+}
+
 void ZorVoice::stopNote (float, bool allowTailOff)
 {
     processor.lastStoppedNote = note;
@@ -151,6 +169,8 @@ void ZorVoice::stopNote (float, bool allowTailOff)
 
     for (auto& e : envStates)
         e.noteOff();
+    for (auto& o : oscs)
+        o.state.layers.release();
     processor.releaseGlobalEnvelopes();
 }
 

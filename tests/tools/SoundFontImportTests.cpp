@@ -1,12 +1,12 @@
 // The SoundFont import on small SoundFonts written with the project's own writer: shared samples,
-// an unlinked stereo pair, tuning fields, gaps in the keyboard, layers; its errors; and Debian's
-// FluidR3 bank, whose stereo pairs have no links and whose strings leave the top keys empty.
+// an unlinked stereo pair, tuning fields, gaps in the keyboard, layers and their voicing; its
+// errors; and Debian's FluidR3 bank, whose stereo pairs have no links and whose strings leave the
+// top keys empty.
 #include <gtest/gtest.h>
 
 #include "engine/SF2Writer.h"
 #include "engine/SFLoader.h"
 #include "tools/sf2/SoundFontImport.h"
-#include "tools/sf2/ZoneLayout.h"
 
 #include <cmath>
 
@@ -39,6 +39,14 @@ SF2Writer::Zone zone (int sample, int lowKey, int highKey, std::vector<std::pair
     z.highKey = highKey;
     z.generators = std::move (generators);
     return z;
+}
+
+// The zones the player sounds for a note, in its order.
+std::vector<int> layersOf (const SFLoader& player, int key, int velocity)
+{
+    int zones[SampleLayers::kMaxLayers];
+    const int n = player.instrument()->findLayers (key, velocity, zones, SampleLayers::kMaxLayers);
+    return std::vector<int> (zones, zones + n);
 }
 
 struct Extracted
@@ -102,18 +110,22 @@ TEST (SoundFontImport, SharedSampleUnlinkedPairTuningAndGaps)
     ASSERT_EQ (e->player.getNumZones(), 4);
     EXPECT_TRUE (e->player.isLooping());
 
-    // Every key at every velocity plays its own zone (the gaps the nearest one), never the
+    // Every key at every velocity plays its own zone (the gaps the nearest key's), never the
     // player's fall-back to zone 0.
+    ASSERT_TRUE (e->player.instrument()->layered);
     struct Expect { int lowKey, highKey, rootKey; bool stereo; };
     const Expect expected[] = { { 0, 47, 57, false }, { 48, 57, 62, false }, { 58, 83, 72, true }, { 84, 127, 67, false } };
     for (const auto& x : expected)
         for (int key = x.lowKey; key <= x.highKey; ++key)
             for (int velocity : { 0, 1, 64, 127 })
             {
-                const auto& z = e->player.getZone (e->player.findZone (key, velocity));
+                const auto zones = layersOf (e->player, key, velocity);
+                ASSERT_EQ (zones.size(), 1u) << "key " << key << " velocity " << velocity;
+                const auto& z = e->player.getZone (zones[0]);
                 ASSERT_EQ (z.rootKey, x.rootKey) << "key " << key << " velocity " << velocity;
                 ASSERT_EQ (z.stereo, x.stereo) << "key " << key;
             }
+    EXPECT_GT (r.filledCells, 0);
 
     // The shared sample: two copies, each the sample unchanged.
     const auto& low = e->player.getZone (e->player.findZone (30, 100));
@@ -123,10 +135,11 @@ TEST (SoundFontImport, SharedSampleUnlinkedPairTuningAndGaps)
     EXPECT_EQ (low.channel[0].loopStart, 1000);
     EXPECT_EQ (low.channel[0].loopEnd, 2000);
 
-    // The pair: the left sample on the left, the right (inverted) one on the right.
+    // The pair: the left sample on the left, the right one (inverted, half as loud: the zones
+    // keep their levels against each other) on the right.
     const auto& pair = e->player.getZone (e->player.findZone (70, 100));
     for (int i = 0; i < 2000; i += 7)
-        ASSERT_NEAR (pair.channel[1].points[(size_t) i], -pair.channel[0].points[(size_t) i], 1.0e-3) << i;
+        ASSERT_NEAR (pair.channel[1].points[(size_t) i], -0.5 * pair.channel[0].points[(size_t) i], 1.0e-3) << i;
 
     // Tuning: 218 cents up is the root two keys down and 18 cents in the data and the rate.
     // The loop keeps a whole number of points; rate x (source points per written point) gives
@@ -136,100 +149,69 @@ TEST (SoundFontImport, SharedSampleUnlinkedPairTuningAndGaps)
     const double step = 2000.0 / (c.loopEnd - c.loopStart);
     EXPECT_NEAR (1200.0 * std::log2 (tuned.sampleRate * step / 44100.0), 18.0, 0.05);
     EXPECT_LT (r.worstPitchErrorCents, 0.05);
-    // The written points are the sine read 18 cents faster (band-limited, no clicks at the
-    // loop: the points before the loop end join the loop start).
+    // The written points are the sine (amplitude 0.5, kept) read 18 cents faster (band-limited,
+    // no clicks at the loop: the points before the loop end join the loop start).
     for (int i = c.loopStart - 300; i < c.loopEnd; ++i)
     {
-        const double ideal = std::sin (2.0 * M_PI * i * step / kPeriod);
-        ASSERT_NEAR (c.points[(size_t) i], ideal, 2.0e-3) << i;
+        const double ideal = 0.5 * std::sin (2.0 * M_PI * i * step / kPeriod);
+        ASSERT_NEAR (c.points[(size_t) i], ideal, 1.0e-3) << i;
     }
     EXPECT_NEAR (c.points[(size_t) c.loopEnd - 1] - c.points[(size_t) c.loopStart],
-                 std::sin (-2.0 * M_PI * step / kPeriod), 2.0e-3);
+                 0.5 * std::sin (-2.0 * M_PI * step / kPeriod), 1.0e-3);
 }
 
-TEST (SoundFontImport, LoudestLayerPlaysAndNonLoopingZonesStaySilentInALoopingInstrument)
+TEST (SoundFontImport, EveryLayerPlaysWithItsVoicingAndNonLoopingZonesStaySilentInALoopingInstrument)
 {
     SF2Writer w;
     const int quiet = w.addSample (sine (20, 10, 0.9, 60, "quiet"));
     const int loud = w.addSample (sine (20, 10, 0.9, 60, "loud"));
     auto onceSample = sine (20, 10, 0.9, 60, "once");
     const int once = w.addSample (onceSample);
-    // The first zone is 20 dB quieter than the second on the same keys: the second plays there;
-    // where only the quiet one reaches (keys 70-80) it plays.
-    w.zones.push_back (zone (quiet, 0, 80, { { kAttenuation, 200 } }));
-    w.zones.push_back (zone (loud, 0, 69));
+    // The first zone is 20 dB quieter, filtered and slow to start, on keys 0-80; the second
+    // sounds with it on 0-69. The preset's generators add to the instrument's.
+    constexpr int kFilterFc = 8, kAttackVolEnv = 34, kSustainVolEnv = 37, kVibLfoToPitch = 6, kExclusiveClass = 57;
+    w.zones.push_back (zone (quiet, 0, 80, { { kAttenuation, 200 }, { kFilterFc, 9000 }, { kAttackVolEnv, 0 },
+                                            { kPan, -250 }, { kExclusiveClass, 3 } }));
+    w.zones.push_back (zone (loud, 0, 69, { { kSustainVolEnv, 60 } }));
     auto z = zone (once, 81, 127);
     z.sampleModes = 0; // plays once
     w.zones.push_back (z);
+    w.presetGenerators = { { kVibLfoToPitch, 30 }, { kAttenuation, 10 } };
 
     auto e = extract (w);
     ASSERT_TRUE (e->result.ok) << e->result.error;
     ASSERT_EQ (e->player.getNumZones(), 3);
-    EXPECT_EQ (e->result.report.hiddenLayers, 0);
-    auto nameAt = [&] (int key) { return e->writer.samples[(size_t) e->writer.zones[(size_t) e->player.findZone (key, 100)].left].name; };
-    EXPECT_EQ (nameAt (10), "loud");
-    EXPECT_EQ (nameAt (69), "loud");
-    EXPECT_EQ (nameAt (75), "quiet");
-    EXPECT_EQ (nameAt (100), "once");
+    EXPECT_EQ (e->result.report.layers, 2);
+    auto namesAt = [&] (int key)
+    {
+        juce::StringArray names;
+        for (int index : layersOf (e->player, key, 100))
+            names.add (e->writer.samples[(size_t) e->writer.zones[(size_t) index].left].name);
+        return names.joinIntoString (",");
+    };
+    EXPECT_EQ (namesAt (10), "loud,quiet");
+    EXPECT_EQ (namesAt (69), "loud,quiet");
+    EXPECT_EQ (namesAt (75), "quiet");
+    EXPECT_EQ (namesAt (100), "once");
+
+    const auto& q = e->player.getZone (layersOf (e->player, 75, 100)[0]).voicing;
+    ASSERT_TRUE (q.present);
+    EXPECT_EQ (q.attenuation, 210.0);
+    EXPECT_EQ (q.filterCents, 9000.0);
+    EXPECT_NEAR (q.volume.attack, 1.0, 1.0e-9);
+    EXPECT_EQ (q.pan, -0.25);
+    EXPECT_EQ (q.vibLfoToPitch, 30.0);
+    EXPECT_EQ (q.exclusiveClass, 3);
+    const auto& l = e->player.getZone (layersOf (e->player, 10, 100)[0]).voicing;
+    EXPECT_EQ (l.volume.sustain, 60.0);
+    EXPECT_EQ (l.filterCents, 13500.0); // unset: the default
+    EXPECT_EQ (l.volume.attack, 0.0);
 
     // The loop switch is the instrument's: the zone that should play once ends in a silent loop.
-    const auto& c = e->player.getZone (e->player.findZone (100, 100)).channel[0];
+    const auto& c = e->player.getZone (layersOf (e->player, 100, 100)[0]).channel[0];
     EXPECT_EQ (c.loopStart, 2000);
     for (int i = c.loopStart; i < c.loopEnd; ++i)
         EXPECT_EQ (c.points[(size_t) i], 0.0f);
-
-    // A layer hidden on every key is left out.
-    w.zones[1].highKey = 80;
-    e = extract (w);
-    ASSERT_TRUE (e->result.ok);
-    EXPECT_EQ (e->result.report.hiddenLayers, 1);
-    EXPECT_EQ (e->player.getNumZones(), 2);
-}
-
-TEST (SoundFontImport, ZoneLayoutGivesEveryNoteItsChosenZone)
-{
-    using sf2::LayoutSource;
-    using sf2::Rect;
-    struct Case
-    {
-        const char* what;
-        std::vector<LayoutSource> sources;
-        std::vector<std::tuple<int, int, int>> notes; // key, velocity, group that plays it
-        int filled;
-    };
-    const Case cases[] = {
-        { "velocity layers with a velocity gap: each velocity to the nearer layer",
-          { { Rect { 0, 127, 1, 40 }, 0, 0 }, { Rect { 0, 127, 61, 127 }, 1, 1 } },
-          { { 60, 1, 0 }, { 60, 50, 0 }, { 60, 51, 1 }, { 60, 127, 1 } }, 128 * 20 },
-        { "a louder zone inside a quieter one: the quieter one's rectangle comes second",
-          { { Rect { 0, 127, 1, 127 }, 0, 1 }, { Rect { 30, 40, 100, 127 }, 1, 0 } },
-          { { 35, 110, 1 }, { 35, 99, 0 }, { 41, 110, 0 }, { 0, 1, 0 } }, 0 },
-        { "two groups taking turns along the keyboard: cut into exact rectangles",
-          { { Rect { 0, 10, 1, 127 }, 0, 0 }, { Rect { 11, 20, 1, 127 }, 1, 1 }, { Rect { 21, 30, 1, 127 }, 0, 2 },
-            { Rect { 31, 127, 1, 127 }, 1, 3 } },
-          { { 5, 64, 0 }, { 15, 64, 1 }, { 25, 64, 0 }, { 100, 64, 1 } }, 0 },
-        { "keys below and above every zone go to the nearest key's zone",
-          { { Rect { 40, 59, 1, 127 }, 0, 0 }, { Rect { 60, 80, 1, 127 }, 1, 1 } },
-          { { 0, 64, 0 }, { 39, 1, 0 }, { 81, 127, 1 }, { 127, 64, 1 } }, (40 + 47) * 127 },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto layout = sf2::layOutZones (c.sources);
-        EXPECT_EQ (layout.mismatches, 0);
-        EXPECT_EQ (layout.filledCells, c.filled);
-        for (const auto& [key, velocity, group] : c.notes)
-        {
-            int playing = -1;
-            for (const auto& z : layout.zones)
-                if (z.rect.contains (key, velocity))
-                {
-                    playing = z.group;
-                    break;
-                }
-            EXPECT_EQ (playing, group) << "key " << key << " velocity " << velocity;
-        }
-    }
 }
 
 TEST (SoundFontImport, ErrorsSayWhatIsWrong)
@@ -371,7 +353,7 @@ TEST (SoundFontImport, FluidR3StereoPairsWithoutLinksAndStringsTopKeys)
     for (const auto& z : piano.zones)
         EXPECT_GE (z.right, 0) << "keys " << z.lowKey << "-" << z.highKey;
 
-    // The strings end at key 100; keys above play the top zone, not zone 0 raised.
+    // The strings end at key 100; keys above play the top key's zones, not zone 0 raised.
     SF2Writer strings;
     const auto s = file.extract (0, 48, strings);
     ASSERT_TRUE (s.ok) << s.error;
@@ -379,5 +361,5 @@ TEST (SoundFontImport, FluidR3StereoPairsWithoutLinksAndStringsTopKeys)
     SFLoader player;
     ASSERT_TRUE (player.loadFromMemory (block.getData(), block.getSize()));
     for (int key = 101; key <= 108; ++key)
-        EXPECT_EQ (player.getZone (player.findZone (key, 100)).rootKey, player.getZone (player.findZone (100, 100)).rootKey) << key;
+        EXPECT_EQ (layersOf (player, key, 100), layersOf (player, 100, 100)) << key;
 }

@@ -3,10 +3,9 @@
 // renders a MIDI file of single notes offline (reverb and chorus off); the processor renders the
 // same notes from the extracted ".zi2" on one oscillator. Per key and channel:
 // - pitch: within 2 cents, from the phase drift between the two renders' partials;
-// - the same sample: the waveforms correlate (at the best lag, over half a second). A spectral
-//   centroid would not do: FluidSynth applies the presets' low-pass filters and envelopes, which
-//   the player leaves out, and moves the piano's centroid by 20-60 % with the right sample.
-//   A wrong sample, or the right one a few cents off, correlates far below the limits.
+// - the same sample: the waveforms correlate (at the best lag, over half a second). A wrong
+//   sample, or the right one a few cents off, correlates far below the limits.
+// Then level and brightness across keys and velocities, as the comparison tool measures them.
 #include <gtest/gtest.h>
 
 #include "support/AppDirFixture.h"
@@ -16,6 +15,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -90,15 +90,15 @@ TEST_F (SoundFontVsFluidSynth, PianoStringsAndFluteAcrossTheKeyboard)
     ASSERT_TRUE (folder.createDirectory());
 
     // FluidSynth sounds the piano and the flute one zone per note; the strings are six layers
-    // (two stereo pairs and two centred zones), of which the player plays the loudest pair, so
-    // there the player's sample is a part of what FluidSynth plays.
+    // (two stereo pairs and two centred zones), detuned and with LFOs of their own, whose sum
+    // drifts against FluidSynth's as their phases do.
     struct Instrument
     {
         int program;
         const char* name;
         double minSameness;
     };
-    for (const auto& instrument : { Instrument { 0, "piano", 0.9 }, Instrument { 48, "strings", 0.3 },
+    for (const auto& instrument : { Instrument { 0, "piano", 0.9 }, Instrument { 48, "strings", 0.2 },
                                     Instrument { 73, "flute", 0.9 } })
     {
         SCOPED_TRACE (instrument.name);
@@ -125,4 +125,45 @@ TEST_F (SoundFontVsFluidSynth, PianoStringsAndFluteAcrossTheKeyboard)
             }
     }
     folder.deleteRecursively();
+}
+
+// What a listener compares, on TimGM6mb's piano and its six-layer strings at keys 36..96 and
+// velocities 64 and 127: pitch within 3 cents on 95 % of the notes, level (against the median
+// difference: the synth's overall volume is its own) within 2 dB and centroid ratio within
+// 0.85..1.15 on 90 %.
+TEST_F (SoundFontVsFluidSynth, LayeredPianoAndStringsSoundAsFluidSynthPlaysThem)
+{
+    ASSERT_TRUE (juce::File (kFluidSynth).existsAsFile()) << "fluidsynth is missing: run scripts/deps.sh";
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto schedule = sf2::CompareSchedule::standard();
+    std::vector<sf2::PresetComparison> results;
+    for (int program : { 0, 48 })
+    {
+        results.push_back (sf2::comparePreset (juce::File (kFluidSynth), juce::File (kSoundFont), 0, program, schedule, folder));
+        ASSERT_TRUE (results.back().error.isEmpty()) << results.back().error;
+    }
+    folder.deleteRecursively();
+
+    std::vector<double> levels;
+    for (const auto& p : results)
+        for (const auto& n : p.notes)
+            levels.push_back (n.levelDb);
+    std::sort (levels.begin(), levels.end());
+    const double offset = levels[levels.size() / 2];
+    int notes = 0, pitch = 0, level = 0, centroid = 0;
+    for (const auto& p : results)
+        for (const auto& n : p.notes)
+        {
+            ++notes;
+            pitch += ! n.silent && std::abs (n.cents) <= 3.0 ? 1 : 0;
+            level += ! n.silent && std::abs (n.levelDb - offset) <= 2.0 ? 1 : 0;
+            centroid += ! n.silent && n.centroidRatio >= 0.85 && n.centroidRatio <= 1.15 ? 1 : 0;
+        }
+    const auto table = sf2::formatComparison (results);
+    EXPECT_GE (pitch, 0.95 * notes) << table;
+    EXPECT_GE (level, 0.90 * notes) << table;
+    EXPECT_GE (centroid, 0.90 * notes) << table;
 }

@@ -12,6 +12,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 list=$("$tool" list "$bank") || fail "list exited $?"
 printf '%s\n' "$list" | grep -q '^  0:0  *Piano 1$' || fail "list lacks the piano: $(printf '%s\n' "$list" | head -3)"
 [ "$(printf '%s\n' "$list" | grep -c .)" -ge 128 ] || fail "list is short"
+# Below each preset, its zones and what they use: the strings layer four zones with envelopes,
+# filters and LFOs.
+printf '%s\n' "$list" | grep -A1 '^  0:48 ' | grep -q 'up to 4 sounding together; uses: .*volume envelope.*filter.*modulation LFO' \
+    || fail "list does not describe the strings: $(printf '%s\n' "$list" | grep -A1 '^  0:48 ')"
 
 out=$("$tool" extract "$bank" --preset 0:73 --out "$work/Flute.zi2") || fail "extract exited $?"
 printf '%s' "$out" | grep -q 'Flute TB' || fail "extract printed no summary: $out"

@@ -328,22 +328,41 @@ std::optional<juce::AudioBuffer<float>> renderFluidSynth (const juce::File& flui
 
 juce::AudioBuffer<float> renderQuenrith (const juce::File& zi2, const CompareSchedule& schedule)
 {
-    ZorvaneV2AudioProcessor p;
-    p.loadState = ZorvaneV2AudioProcessor::Idle;
-    bench::configureSample (p, 8, zi2);
-    bench::setReal (p, Param::ADSRAttack, 1.0f);
-    bench::setReal (p, Param::ADSRSustain, 1.0f);
-    OfflineRender render (p, kRate, 512);
-    juce::MidiBuffer midi;
-    for (size_t i = 0; i < schedule.notes.size(); ++i)
+    // The synth's velocity curve reshapes every note-on; the notes reach the voices with the
+    // velocities asked for when the curve is flat at 127 (for 127) or a straight 100/127 (for
+    // 1..100, from a higher velocity in). Each curve plays its notes in a render of its own, and
+    // the renders are added: the notes never overlap.
+    juce::AudioBuffer<float> sum (2, schedule.totalSamples());
+    sum.clear();
+    for (const bool full : { true, false })
     {
-        const auto& n = schedule.notes[i];
-        const int on = (int) std::lround (schedule.noteStart (i) * kRate);
-        const int off = (int) std::lround ((schedule.noteStart (i) + CompareSchedule::kNoteSeconds) * kRate);
-        midi.addEvent (juce::MidiMessage::noteOn (1, n.key, (juce::uint8) n.velocity), on);
-        midi.addEvent (juce::MidiMessage::noteOff (1, n.key), off);
+        juce::MidiBuffer midi;
+        for (size_t i = 0; i < schedule.notes.size(); ++i)
+        {
+            const auto& n = schedule.notes[i];
+            if ((n.velocity == 127) != full || (n.velocity > 100 && n.velocity < 127))
+                continue;
+            const int sent = full ? 127 : (127 * n.velocity + 99) / 100;
+            jassert (ZorvaneV2AudioProcessor::applyVelocityCurve (sent, full ? 1.0f : 0.0f) == n.velocity);
+            const int on = (int) std::lround (schedule.noteStart (i) * kRate);
+            const int off = (int) std::lround ((schedule.noteStart (i) + CompareSchedule::kNoteSeconds) * kRate);
+            midi.addEvent (juce::MidiMessage::noteOn (1, n.key, (juce::uint8) sent), on);
+            midi.addEvent (juce::MidiMessage::noteOff (1, n.key), off);
+        }
+        if (midi.isEmpty())
+            continue;
+        ZorvaneV2AudioProcessor p;
+        p.loadState = ZorvaneV2AudioProcessor::Idle;
+        bench::configureSample (p, 8, zi2);
+        bench::setReal (p, Param::ADSRAttack, 1.0f);
+        bench::setReal (p, Param::ADSRSustain, 1.0f);
+        bench::setReal (p, Param::VELCURVE, full ? 1.0f : 0.0f);
+        OfflineRender render (p, kRate, 512);
+        const auto audio = render.render (midi, schedule.totalSamples()).audio;
+        for (int ch = 0; ch < 2; ++ch)
+            sum.addFrom (ch, 0, audio, ch, 0, sum.getNumSamples());
     }
-    return render.render (midi, schedule.totalSamples()).audio;
+    return sum;
 }
 
 PresetComparison comparePreset (const juce::File& fluidsynth, const juce::File& soundFont, int bank, int program,

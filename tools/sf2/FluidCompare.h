@@ -61,7 +61,9 @@ std::optional<juce::AudioBuffer<float>> renderFluidSynth (const juce::File& flui
                                                           const juce::File& work, juce::String& error);
 
 // The processor's render of the schedule with oscillator 1 playing the instrument file `zi2`
-// (nothing else on, the amplitude envelope a 1 ms attack to full sustain).
+// (nothing else on, the amplitude envelope a 1 ms attack to full sustain), each note reaching
+// its voice with the velocity the schedule gives (velocities 101..126 are left out: the synth's
+// velocity curve cannot deliver them).
 juce::AudioBuffer<float> renderQuenrith (const juce::File& zi2, const CompareSchedule& schedule);
 
 struct PresetComparison

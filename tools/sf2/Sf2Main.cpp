@@ -4,6 +4,7 @@
 #include "tools/sf2/SoundFontImport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,23 @@ int list (const juce::File& file)
         return fail (error);
     int leftOut = 0;
     for (const auto& p : sf.presets (&leftOut))
+    {
         std::printf ("%3d:%-3d  %s\n", p.bank, p.program, p.name.toRawUTF8());
+        // Below each preset: its zones, how many sound together, what they use, what is not carried.
+        SF2Writer none;
+        const auto r = sf.extract (p.bank, p.program, none, quenrith::sf2::SoundFontFile::kMaxPoints, true);
+        if (! r.ok)
+        {
+            std::printf ("         cannot be extracted: %s\n", r.error.toRawUTF8());
+            continue;
+        }
+        const int pairs = r.report.stereoByLink + r.report.stereoByPan;
+        std::printf ("         %d zones (%d stereo pairs), up to %d sounding together; uses: %s\n",
+                     r.report.sourceZones - pairs, pairs, r.report.layers,
+                     r.report.uses.isEmpty() ? "samples only" : r.report.uses.joinIntoString (", ").toRawUTF8());
+        for (const auto& note : r.report.notes)
+            std::printf ("         note: %s\n", note.toRawUTF8());
+    }
     if (leftOut > 0)
         std::fprintf (stderr, "quenrith-sf2: %d preset(s) with a bank above %d or a program above %d left out: no host can select them\n",
                       leftOut, quenrith::sf2::SoundFontFile::kMaxBank, quenrith::sf2::SoundFontFile::kMaxProgram);
@@ -71,10 +88,10 @@ int extract (const juce::File& file, int bank, int program, const juce::File& ou
     std::printf ("%s: preset %d:%d \"%s\", %d zones (%d stereo) from %d SoundFont zones, %.1f MB of samples\n",
                  out.getFileName().toRawUTF8(), bank, program, r.presetName.toRawUTF8(), r.outputZones,
                  r.stereoByLink + r.stereoByPan, r.sourceZones, (double) r.samplePoints * 2.0 / 1.0e6);
-    if (r.hiddenLayers > 0)
-        std::printf ("  %d layered zones left out: the player plays one zone per note, the loudest\n", r.hiddenLayers);
+    if (r.layers > 1)
+        std::printf ("  up to %d zones sound together on one note\n", r.layers);
     if (r.filledCells > 0)
-        std::printf ("  keys or velocities without a zone now play the nearest zone\n");
+        std::printf ("  keys or velocities without a zone play the nearest key's zones\n");
     if (r.retunedSamples > 0)
         std::printf ("  %d samples resampled to fold in their fine tuning\n", r.retunedSamples);
     for (const auto& note : r.notes)
@@ -99,6 +116,9 @@ int compare (const juce::File& file, std::vector<std::pair<int, int>> presets, c
     const auto work = folderName.getFile();
     if (! work.createDirectory())
         return fail ("cannot make a temporary folder " + work.getFullPathName());
+    // The synth starts from its default sound: an application folder of its own, no data search.
+    ::setenv ("QUENRITH_APP_DIR", work.getChildFile ("app").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("QUENRITH_NO_DATA_SEARCH", "1", 1);
     const auto schedule = quenrith::sf2::CompareSchedule::standard();
     std::vector<quenrith::sf2::PresetComparison> results;
     for (const auto& [bank, program] : presets)

@@ -1,7 +1,8 @@
 #include "tools/sf2/SoundFontImport.h"
 #include "tools/sf2/SincResampler.h"
-#include "tools/sf2/ZoneLayout.h"
 #include "engine/SafeText.h"
+#include "engine/SampleLayers.h"
+#include "engine/ZoneVoicing.h"
 
 #include <algorithm>
 #include <array>
@@ -16,14 +17,14 @@ namespace quenrith::sf2
 namespace
 {
 // Record sizes of the pdta sub-chunks.
-constexpr size_t kPhdr = 38, kBag = 4, kGen = 4, kInst = 22, kShdr = 46;
+constexpr size_t kPhdr = 38, kBag = 4, kGen = 4, kMod = 10, kInst = 22, kShdr = 46;
 
 // Generator operators.
 enum Op : int
 {
     kStartOffset = 0, kEndOffset = 1, kLoopStartOffset = 2, kLoopEndOffset = 3, kStartCoarse = 4,
     kEndCoarse = 12, kPan = 17, kInstrument = 41, kKeyRange = 43, kVelRange = 44, kLoopStartCoarse = 45,
-    kKeynum = 46, kAttenuation = 48, kLoopEndCoarse = 50, kCoarseTune = 51, kFineTune = 52, kSampleId = 53,
+    kKeynum = 46, kVelocity = 47, kAttenuation = 48, kLoopEndCoarse = 50, kCoarseTune = 51, kFineTune = 52, kSampleId = 53,
     kSampleModes = 54, kScaleTuning = 56, kRootOverride = 58, kNumOps = 61
 };
 
@@ -53,6 +54,7 @@ struct Gens
 {
     std::array<int, kNumOps> value {};
     std::array<bool, kNumOps> set {};
+    int modulators = 0; // the zone's own modulators and its global zone's
 
     int get (int op) const noexcept { return value[(size_t) op]; }
     void put (int op, int v) noexcept
@@ -74,7 +76,7 @@ int highOf (int range) noexcept { return (range >> 8) & 0xff; }
 // Zones of one preset or instrument (bags [firstBag, endBag)): each zone with its global zone's
 // generators applied first. A first zone without the `terminal` generator is the global zone;
 // later zones without it are ignored, as are generators after the terminal one.
-std::vector<Gens> readZones (Span bags, Span gens, size_t firstBag, size_t endBag, int terminal, const Gens& defaults)
+std::vector<Gens> readZones (Span bags, Span gens, Span mods, size_t firstBag, size_t endBag, int terminal, const Gens& defaults)
 {
     std::vector<Gens> zones;
     Gens global = defaults;
@@ -84,6 +86,10 @@ std::vector<Gens> readZones (Span bags, Span gens, size_t firstBag, size_t endBa
         const size_t g0 = (size_t) u16 (bags.at (b, kBag));
         const size_t g1 = std::min ((size_t) u16 (bags.at (b + 1, kBag)), numGens);
         Gens own;
+        // Modulator records of the zone (the last record of the chunk ends the list).
+        const size_t m0 = (size_t) u16 (bags.at (b, kBag) + 2), m1 = (size_t) u16 (bags.at (b + 1, kBag) + 2);
+        const size_t numMods = mods.count (kMod) > 0 ? mods.count (kMod) - 1 : 0;
+        own.modulators = (int) (std::min (m1, numMods) - std::min (m0, std::min (m1, numMods)));
         bool terminated = false;
         for (size_t g = g0; g < g1 && ! terminated; ++g)
         {
@@ -98,11 +104,15 @@ std::vector<Gens> readZones (Span bags, Span gens, size_t firstBag, size_t endBa
         if (! terminated)
         {
             if (b == firstBag)
+            {
                 global.apply (own);
+                global.modulators = own.modulators;
+            }
             continue;
         }
         Gens zone = global;
         zone.apply (own);
+        zone.modulators = global.modulators + own.modulators;
         zones.push_back (zone);
     }
     return zones;
@@ -121,6 +131,8 @@ struct Instance
     int type = 1, link = 0;
     int rate = 44100;
     int mode = 0;               // sample modes: 1 and 3 loop
+    int scaleTuning = 100;      // cents per key
+    std::array<int, sfgen::kCount> voicing = sfgen::defaults(); // preset and instrument amounts added
     juce::int64 start = 0, end = 0, loopStart = 0, loopEnd = 0; // points in the smpl chunk
     juce::String name;
 
@@ -133,7 +145,7 @@ struct Instance
     auto identity() const
     {
         return std::make_tuple (sample, start, end, (mode & 1) != 0 ? loopStart : -1, (mode & 1) != 0 ? loopEnd : -1,
-                                100.0 * rootKey - tuningCents, rate);
+                                100.0 * rootKey - tuningCents, rate, scaleTuning == 100);
     }
 };
 
@@ -258,7 +270,7 @@ bool SoundFontFile::loadFromMemory (const void* data, size_t numBytes, juce::Str
 
 bool SoundFontFile::parse (juce::String& error)
 {
-    smpl = phdr = pbag = pgen = inst = ibag = igen = shdr = {};
+    smpl = phdr = pbag = pmod = pgen = inst = ibag = imod = igen = shdr = {};
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const size_t size = bytes.getSize();
     if (size < 12 || ! isId (data, "RIFF") || ! isId (data + 8, "sfbk"))
@@ -279,8 +291,8 @@ bool SoundFontFile::parse (juce::String& error)
                 smpl = b;
             if (! presets)
                 return;
-            const std::pair<const char*, Span*> known[] = { { "phdr", &phdr }, { "pbag", &pbag }, { "pgen", &pgen },
-                                                            { "inst", &inst }, { "ibag", &ibag }, { "igen", &igen },
+            const std::pair<const char*, Span*> known[] = { { "phdr", &phdr }, { "pbag", &pbag }, { "pmod", &pmod }, { "pgen", &pgen },
+                                                            { "inst", &inst }, { "ibag", &ibag }, { "imod", &imod }, { "igen", &igen },
                                                             { "shdr", &shdr } };
             for (const auto& [name, span] : known)
                 if (isId (sub, name))
@@ -323,7 +335,7 @@ std::vector<PresetInfo> SoundFontFile::presets (int* leftOut) const
 }
 
 //==============================================================================
-ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int64_t maxPoints) const
+ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int64_t maxPoints, bool summaryOnly) const
 {
     ExtractResult result;
     auto& report = result.report;
@@ -351,15 +363,17 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
     instrumentDefaults.put (kScaleTuning, 100);
     instrumentDefaults.put (kRootOverride, -1);
     instrumentDefaults.put (kKeynum, -1);
+    instrumentDefaults.put (kVelocity, -1);
 
     const size_t numPoints = smpl.size / 2;
     const size_t numSamples = shdr.count (kShdr) > 0 ? shdr.count (kShdr) - 1 : 0; // the last is "EOS"
     const size_t numInstruments = inst.count (kInst) > 0 ? inst.count (kInst) - 1 : 0; // the last is "EOI"
     std::vector<Instance> instances;
-    bool oddScale = false, fixedKey = false, romSamples = false;
+    bool fixedKey = false, fixedVelocity = false, romSamples = false;
+    int modulators = 0; // the preset's and its instruments' own, besides the default ones
     std::map<std::pair<juce::int64, juce::int64>, double> powers; // mean square of each sample region
 
-    const auto presetZones = readZones (pbag, pgen, (size_t) u16 (phdr.at (presetIndex, kPhdr) + 24),
+    const auto presetZones = readZones (pbag, pgen, pmod, (size_t) u16 (phdr.at (presetIndex, kPhdr) + 24),
                                         (size_t) u16 (phdr.at (presetIndex + 1, kPhdr) + 24), kInstrument, presetDefaults);
     std::map<size_t, std::vector<Gens>> instrumentZones;
     size_t examined = 0;
@@ -370,7 +384,7 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             continue;
         auto cached = instrumentZones.find (instrument);
         if (cached == instrumentZones.end())
-            cached = instrumentZones.emplace (instrument, readZones (ibag, igen, (size_t) u16 (inst.at (instrument, kInst) + 20),
+            cached = instrumentZones.emplace (instrument, readZones (ibag, igen, imod, (size_t) u16 (inst.at (instrument, kInst) + 20),
                                                                     (size_t) u16 (inst.at (instrument + 1, kInst) + 20),
                                                                     kSampleId, instrumentDefaults)).first;
         for (const auto& z : cached->second)
@@ -417,8 +431,18 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             in.mode = z.get (kSampleModes) & 3;
             const auto rate = u32 (h + 36);
             in.rate = rate > 0 && rate <= 1000000 ? (int) rate : 44100;
-            oddScale |= z.get (kScaleTuning) + pz.get (kScaleTuning) != 100;
+            // What the zone sets besides its sample: the instrument's amount (or the default)
+            // plus the preset's, which offsets it.
+            for (int op = 0; op < sfgen::kCount; ++op)
+                if (sfgen::carried (op))
+                    in.voicing[(size_t) op] = (z.set[(size_t) op] ? z.get (op) : in.voicing[(size_t) op])
+                                              + (op != sfgen::kExclusiveClass && pz.set[(size_t) op] ? pz.get (op) : 0);
+            in.scaleTuning = juce::jlimit (0, 1200, in.voicing[sfgen::kScaleTuning]);
+            in.voicing[sfgen::kScaleTuning] = in.scaleTuning;
             fixedKey |= z.get (kKeynum) >= 0;
+            fixedVelocity |= z.get (kVelocity) >= 0;
+            for (auto* bag : { &pz, &z })
+                modulators += bag->modulators;
 
             auto address = [&] (juce::uint32 base, int fine, int coarse)
             {
@@ -527,9 +551,12 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
     }
     std::stable_sort (sources.begin(), sources.end(), [] (const Source& a, const Source& b) { return a.loudness > b.loudness; });
 
+    // Every source is a zone of its own, with its own ranges and voicing; sources that sound
+    // the same (a group) share one plan for their sample data.
     std::map<std::tuple<decltype (instances[0].identity()), bool, decltype (instances[0].identity())>, int> groupOf;
     std::vector<int> groupSource; // a representative source per group
-    std::vector<LayoutSource> layoutSources;
+    std::vector<int> sourceGroup;
+    std::vector<int> layersAt (128 * 128, 0); // zones sounding per key and velocity
     for (size_t i = 0; i < sources.size(); ++i)
     {
         const auto& s = sources[i];
@@ -542,14 +569,65 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             it = groupOf.emplace (key, (int) groupSource.size()).first;
             groupSource.push_back ((int) i);
         }
-        layoutSources.push_back ({ Rect { l.lowKey, l.highKey, l.lowVel, l.highVel }, it->second, (int) i });
+        sourceGroup.push_back (it->second);
+        for (int k = l.lowKey; k <= l.highKey; ++k)
+            for (int v = l.lowVel; v <= l.highVel; ++v)
+                ++layersAt[(size_t) (k * 128 + v)];
+    }
+    for (int k = 0; k < 128; ++k)
+        for (int v = 1; v < 128; ++v)
+        {
+            const int n = layersAt[(size_t) (k * 128 + v)];
+            report.filledCells += n == 0 ? 1 : 0;
+            report.cutLayerCells += n > SampleLayers::kMaxLayers ? 1 : 0;
+            report.layers = std::max (report.layers, n);
+        }
+
+    // What the zones use besides their samples, by kind.
+    {
+        const auto defaults = sfgen::defaults();
+        auto any = [&] (const std::vector<int>& ops)
+        {
+            for (const auto& in : instances)
+                for (int op : ops)
+                    if (in.voicing[(size_t) op] != defaults[(size_t) op])
+                        return true;
+            return false;
+        };
+        using namespace sfgen;
+        const std::pair<const char*, std::vector<int>> kinds[] = {
+            { "volume envelope", { kDelayVolEnv, kAttackVolEnv, kHoldVolEnv, kDecayVolEnv, kSustainVolEnv, kReleaseVolEnv, kKeyToVolEnvHold, kKeyToVolEnvDecay } },
+            { "attenuation", { kAttenuation } },
+            { "pan", { kPan } },
+            { "filter", { kFilterFc, kFilterQ } },
+            { "modulation envelope", { kModEnvToPitch, kModEnvToFilterFc } },
+            { "modulation LFO", { kModLfoToPitch, kModLfoToFilterFc, kModLfoToVolume } },
+            { "vibrato LFO", { kVibLfoToPitch } },
+            { "scale tuning", { kScaleTuning } },
+            { "exclusive class", { kExclusiveClass } },
+        };
+        for (const auto& [name, ops] : kinds)
+            if (any (ops))
+                report.uses.add (name);
     }
 
-    const auto layout = layOutZones (layoutSources);
-    jassert (layout.mismatches == 0);
-    report.filledCells = layout.filledCells;
-    for (bool used : layout.sourceUsed)
-        report.hiddenLayers += used ? 0 : 1;
+    if (report.cutLayerCells > 0)
+        report.notes.add ("some notes sound more than " + juce::String (SampleLayers::kMaxLayers)
+                          + " zones; the player sounds the loudest " + juce::String (SampleLayers::kMaxLayers));
+    if (modulators > 0)
+        report.notes.add (juce::String (modulators) + " modulator(s) of the SoundFont's own (besides the default velocity "
+                          + "ones) are not carried; the instrument plays as if they were not there");
+    if (fixedVelocity)
+        report.notes.add ("a zone plays a fixed velocity whatever velocity is played; the instrument follows the velocity played");
+    if (fixedKey)
+        report.notes.add ("a zone plays a fixed key whatever key is pressed; the instrument follows the key pressed");
+    if (romSamples)
+        report.notes.add ("zones that play samples from a sound card's ROM were left out");
+    if (summaryOnly)
+    {
+        result.ok = true;
+        return result;
+    }
 
     // Per group: the root key and sample rate of its zone, and how each channel is written.
     struct GroupPlan
@@ -576,15 +654,16 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
                        + "its sample would have to be resampled by more than " + juce::String (kMaxResampleOctaves) + " octaves";
         return result;
     };
-    for (const auto& z : layout.zones)
+    for (const int group : sourceGroup)
     {
-        if (plans.count (z.group) != 0)
+        if (plans.count (group) != 0)
             continue;
-        const auto& s = sources[(size_t) groupSource[(size_t) z.group]];
+        const auto& s = sources[(size_t) groupSource[(size_t) group]];
         const auto& l = instances[(size_t) s.left];
         GroupPlan g;
-        // Whole semitones of the tuning move the root key; the cents are resampled.
-        const int semitones = (int) std::lround (l.tuningCents / 100.0);
+        // Whole semitones of the tuning move the root key; the cents are resampled. Where a key
+        // is not a semitone, all of it is resampled.
+        const int semitones = l.scaleTuning == 100 ? (int) std::lround (l.tuningCents / 100.0) : 0;
         g.rootKey = juce::jlimit (0, 127, l.rootKey - semitones);
         const double wantedLeft = std::pow (2.0, (100.0 * (g.rootKey - l.rootKey) + l.tuningCents) / 1200.0);
         if (! resamplable (wantedLeft))
@@ -607,14 +686,14 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             anyLoop |= g.channel[c].loops;
             report.worstPitchErrorCents = std::max (report.worstPitchErrorCents, std::abs (g.channel[c].errorCents));
         }
-        plans[z.group] = g;
+        plans[group] = g;
     }
 
     // Size check before any sample data is made.
     int64_t points = 0;
-    for (const auto& z : layout.zones)
+    for (const int group : sourceGroup)
     {
-        const auto& g = plans[z.group];
+        const auto& g = plans[group];
         for (int c = 0; c < (g.stereo ? 2 : 1); ++c)
             points += g.channel[c].length + kWriterPadding + (anyLoop && ! g.channel[c].loops ? kSilentLoop : 0);
     }
@@ -658,14 +737,17 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
     };
 
     out.instrumentName = report.presetName.isNotEmpty() ? report.presetName : juce::String ("Instrument");
-    for (const auto& z : layout.zones)
+    out.zi2Version = 2;
+    for (size_t i = 0; i < sources.size(); ++i)
     {
-        const auto& g = plans[z.group];
-        const auto& s = sources[(size_t) groupSource[(size_t) z.group]];
+        const int group = sourceGroup[i];
+        const auto& g = plans[group];
+        const auto& s = sources[(size_t) groupSource[(size_t) group]];
+        const auto& own = instances[(size_t) sources[i].left];
         SF2Writer::Zone zone;
         for (int c = 0; c < (g.stereo ? 2 : 1); ++c)
         {
-            const auto& w = channelData (z.group, c);
+            const auto& w = channelData (group, c);
             SF2Writer::Sample sample;
             sample.points = w.points;
             sample.sampleRate = g.rate;
@@ -676,21 +758,20 @@ ExtractResult SoundFontFile::extract (int bank, int program, SF2Writer& out, int
             const int index = out.addSample (std::move (sample));
             (c == 0 ? zone.left : zone.right) = index;
         }
-        zone.lowKey = z.rect.lowKey;
-        zone.highKey = z.rect.highKey;
-        zone.lowVelocity = z.rect.lowVelocity <= 1 ? 0 : z.rect.lowVelocity; // velocity 0 plays as 1
-        zone.highVelocity = z.rect.highVelocity;
+        zone.lowKey = own.lowKey;
+        zone.highKey = own.highKey;
+        zone.lowVelocity = own.lowVel <= 1 ? 0 : own.lowVel; // velocity 0 plays as 1
+        zone.highVelocity = own.highVel;
         zone.sampleModes = anyLoop ? 1 : 0;
+        // The voicing, where it differs from the defaults; a pair's sides are its channels.
+        const auto defaults = sfgen::defaults();
+        for (int op = 0; op < sfgen::kCount; ++op)
+            if (sfgen::carried (op) && own.voicing[(size_t) op] != defaults[(size_t) op] && ! (op == sfgen::kPan && g.stereo))
+                zone.generators.push_back ({ op, juce::jlimit (-32768, 32767, own.voicing[(size_t) op]) });
         out.zones.push_back (zone);
     }
     report.outputZones = (int) out.zones.size();
 
-    if (oddScale)
-        report.notes.add ("a zone's scale tuning is not 100 cents per key; the instrument follows the keyboard in semitones");
-    if (fixedKey)
-        report.notes.add ("a zone plays a fixed key whatever key is pressed; the instrument follows the key pressed");
-    if (romSamples)
-        report.notes.add ("zones that play samples from a sound card's ROM were left out");
     result.ok = true;
     return result;
 }

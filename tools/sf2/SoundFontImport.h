@@ -8,10 +8,10 @@
 #include <vector>
 
 // Brings one preset of a SoundFont 2 file into the form the sample player plays the way a
-// SoundFont synthesiser plays the preset: one zone per sample copy with its own key and velocity
-// range, root key and loop; tuning folded into the root key and the sample data; stereo pairs
-// joined; every key and velocity given to a zone. Shared by quenrith-sf2, the benchmark and the
-// tests.
+// SoundFont synthesiser plays the preset: a layered instrument with one zone per sample copy,
+// each with its own key and velocity range, root key, loop and voicing (envelopes, filter, LFOs,
+// attenuation, pan, scale tuning, exclusive class); tuning folded into the root key and the
+// sample data; stereo pairs joined. Shared by quenrith-sf2, the benchmark and the tests.
 namespace quenrith::sf2
 {
 struct PresetInfo
@@ -26,12 +26,14 @@ struct ExtractReport
     int sourceZones = 0;        // preset zone x instrument zone pairs that play a sample
     int stereoByLink = 0;       // stereo pairs found through the sample link
     int stereoByPan = 0;        // stereo pairs found as two zones panned left and right
-    int hiddenLayers = 0;       // zones or pairs a louder layer hides on every key and velocity
-    int filledCells = 0;        // key/velocity cells no zone covered, given to the nearest zone
+    int layers = 0;             // most zones (mono or pairs) one key and velocity sounds
+    int cutLayerCells = 0;      // key/velocity cells with more zones than the player sounds at once
+    int filledCells = 0;        // key/velocity cells no zone covered: the player sounds the nearest key's
     int retunedSamples = 0;     // channels resampled to fold in a tuning
     int outputZones = 0;
     int64_t samplePoints = 0;   // points in the written instrument
     double worstPitchErrorCents = 0.0; // left after rounding the loops and the sample rate
+    juce::StringArray uses;     // what the zones set besides their samples ("filter", "vibrato LFO" ...)
     juce::StringArray notes;    // what the player does not do the way the SoundFont asks
 };
 
@@ -64,8 +66,10 @@ public:
     static constexpr int kMaxResampleOctaves = 10;
 
     // Fills `out` (which should be empty) with the preset's instrument. `maxPoints` lowers the
-    // size limit (tests).
-    ExtractResult extract (int bank, int program, SF2Writer& out, int64_t maxPoints = kMaxPoints) const;
+    // size limit (tests). With `summaryOnly` only the report is made (zones, layers, what they
+    // use and what is not carried), no sample data.
+    ExtractResult extract (int bank, int program, SF2Writer& out, int64_t maxPoints = kMaxPoints,
+                           bool summaryOnly = false) const;
 
     using Span = riff::Span;
 
@@ -73,7 +77,7 @@ private:
     bool parse (juce::String& error);
 
     juce::MemoryBlock bytes;
-    Span smpl, phdr, pbag, pgen, inst, ibag, igen, shdr;
+    Span smpl, phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
 };
 
 // Writes `instrument` as a ".zi2" to `target`: into a temporary file beside it that replaces
