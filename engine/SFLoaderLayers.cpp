@@ -7,6 +7,8 @@
 namespace
 {
 constexpr double kAttenuationScale = 0.4;
+// Pans closer to the middle than 1 % (0.1 dB between the sides) play in the middle.
+constexpr double kCentre = 0.01;
 
 bool holds (const SFLoader::Zone& z, int key, int velocity) noexcept
 {
@@ -75,6 +77,11 @@ int SFLoader::startLayers (quenrith::SampleLayers& layers, int key, int velocity
         {
             l.gainLeft = l.gainRight = amp;
         }
+        else if (std::abs (v.pan) < kCentre)
+        {
+            // Both sides exactly alike: the voice then runs one side for the two.
+            l.gainLeft = l.gainRight = amp * std::sqrt (0.5);
+        }
         else
         {
             // Constant power: both sides at -3 dB in the middle.
@@ -112,36 +119,83 @@ void SFLoader::processLayers (quenrith::SampleLayers& layers, double* left, doub
     const int mode = interpolation.load (std::memory_order_relaxed);
     const double g = gain.load (std::memory_order_relaxed);
 
+    const bool linear = mode == 1 && allowLinear;
+    const bool loop = inst->loopEnabled;
+
     for (int k = 0; k < layers.count; ++k)
     {
         auto& l = layers.layer[(size_t) k];
         if (l.volume.stage == quenrith::SampleLayers::VolumeEnvelope::kDone)
             continue;
         const auto& zone = inst->zone (l.zone);
-        for (int i = 0; i < n; ++i)
+        // Reads with both points inside a channel and before its loop end are made here as
+        // sampleAt makes them; the others (the start, the loop's end, the sample's end, other
+        // interpolations) go through sampleAt. A mono zone's channels stay equal: one read, one
+        // filter.
+        double last[2];
+        for (int c = 0; c < 2; ++c)
         {
-            if (--l.countdown < 0)
+            const auto& ch = zone.channel[c];
+            last[c] = (double) ((loop ? std::min (ch.loopEnd, ch.length) : ch.length) - 1);
+        }
+        for (int i = 0; i < n;)
+        {
+            if (l.countdown <= 0)
             {
                 layers.control (l, zone.voicing);
-                l.countdown = quenrith::SampleLayers::kControlPeriod - 1;
+                l.countdown = quenrith::SampleLayers::kControlPeriod;
             }
-            double out[2];
-            sampleAt (zone, inst->loopEnabled, l.positions, increment * l.ratio * l.pitchFactor, startParameter, mode,
-                      allowLinear, out);
-            if (l.filtering)
+            const int run = std::min (l.countdown, n - i);
+            l.countdown -= run;
+            const double inc = increment * l.ratio * l.pitchFactor;
+            const double level = l.lfoGain * g;
+            for (const int end = i + run; i < end; ++i)
             {
-                for (int c = 0; c < 2; ++c)
+                const bool mono = ! zone.stereo && l.positions[0] == l.positions[1];
+                const int channels = mono ? 1 : 2;
+                double out[2];
+                bool inside = linear;
+                for (int c = 0; c < channels; ++c)
+                    inside = inside && l.positions[c] > 0.0 && l.positions[c] < last[c];
+                if (inside)
                 {
-                    auto& f = l.filter[c];
-                    const double y = f.b0 * out[c] + f.z1;
-                    f.z1 = f.b1 * out[c] + f.z2 - f.a1 * y;
-                    f.z2 = f.b2 * out[c] - f.a2 * y;
-                    out[c] = y;
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto& ch = zone.channel[c];
+                        const double pos = l.positions[c];
+                        const auto p = (size_t) pos;
+                        const double t = pos - (double) p;
+                        const float a = ch.points[p], b = ch.points[p + 1];
+                        out[c] = a + (b - a) * t;
+                        double next = pos + inc;
+                        if (loop && next >= ch.loopEnd)
+                            next -= (ch.loopEnd - ch.loopStart);
+                        l.positions[c] = next;
+                    }
+                    if (mono)
+                        l.positions[1] = l.positions[0];
                 }
+                else
+                {
+                    sampleAt (zone, loop, l.positions, inc, startParameter, mode, allowLinear, out);
+                }
+                if (l.filtering)
+                {
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        auto& f = l.filter[c];
+                        const double y = f.b0 * out[c] + f.z1;
+                        f.z1 = f.b1 * out[c] + f.z2 - f.a1 * y;
+                        f.z2 = f.b2 * out[c] - f.a2 * y;
+                        out[c] = y;
+                    }
+                }
+                if (mono)
+                    out[1] = out[0];
+                const double amp = l.volume.next() * level;
+                left[i] += out[0] * amp * l.gainLeft;
+                right[i] += out[1] * amp * l.gainRight;
             }
-            const double amp = l.volume.next() * l.lfoGain * g;
-            left[i] += out[0] * amp * l.gainLeft;
-            right[i] += out[1] * amp * l.gainRight;
         }
     }
 }

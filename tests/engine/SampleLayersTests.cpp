@@ -4,6 +4,7 @@
 
 #include "engine/SF2Writer.h"
 #include "engine/SFLoader.h"
+#include "support/LoopedSine.h"
 
 #include <cmath>
 
@@ -17,16 +18,7 @@ constexpr double kRate = 44100.0;
 // Generator operators.
 constexpr int kFilterFc = 8, kPan = 17, kAttenuation = 48;
 
-SF2Writer::Sample sine (int rootKey)
-{
-    SF2Writer::Sample s;
-    for (int i = 0; i < 20 * kCycle; ++i)
-        s.points.push_back ((int16_t) std::lround (16000.0 * std::sin (2.0 * M_PI * i / kCycle)));
-    s.rootKey = rootKey;
-    s.loopStart = kCycle;
-    s.loopEnd = 20 * kCycle;
-    return s;
-}
+SF2Writer::Sample sine (int rootKey) { return test::loopedSine (kCycle, 20, rootKey); }
 
 SF2Writer::Zone zone (int sample, int lowKey, std::vector<std::pair<int, int>> generators)
 {

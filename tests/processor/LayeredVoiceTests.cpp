@@ -4,6 +4,7 @@
 
 #include "processor/OfflineRender.h"
 #include "support/AppDirFixture.h"
+#include "support/LoopedSine.h"
 #include "tools/bench/BenchScenes.h"
 
 #include <cmath>
@@ -14,18 +15,6 @@ using namespace quenrith;
 namespace
 {
 constexpr double kRate = 44100.0;
-
-// A looped sine of `period` points, rooted at `rootKey`.
-SF2Writer::Sample sine (int period, int rootKey)
-{
-    SF2Writer::Sample s;
-    for (int i = 0; i < 40 * period; ++i)
-        s.points.push_back ((int16_t) std::lround (16000.0 * std::sin (2.0 * M_PI * i / period)));
-    s.rootKey = rootKey;
-    s.loopStart = period;
-    s.loopEnd = 40 * period;
-    return s;
-}
 
 // Magnitude of the `hz` component of the left channel over [from, to) seconds.
 double component (const juce::AudioBuffer<float>& audio, double hz, double from, double to)
@@ -51,7 +40,7 @@ TEST_F (LayeredVoice, AnExclusiveClassEndsTheEarlierNoteOfItsClass)
         for (const auto& [period, key] : { std::pair { 100, 60 }, std::pair { 50, 62 } })
         {
             SF2Writer::Zone z;
-            z.left = w.addSample (sine (period, key));
+            z.left = w.addSample (test::loopedSine (period, 40, key));
             z.lowKey = z.highKey = key;
             z.generators = { { 57, exclusiveClass } };
             w.zones.push_back (z);
