@@ -81,6 +81,17 @@ quenrith_compile_juce_modules(quenrith_juce_base juce_core juce_events juce_data
     juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics juce_audio_devices
     juce_audio_formats juce_dsp)
 
+# The widgets' module and its extras compile at -O1 with GCC: the largest translation unit of the
+# tree takes about 50 s of CPU instead of 80 s, and nothing the sound or the drawing waits on is
+# in them (painting is juce_graphics, which keeps -O3). A source's options come after the
+# framework's -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    foreach(module juce_gui_basics juce_gui_extra)
+        get_target_property(sources juce::${module} INTERFACE_SOURCES)
+        set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -O1)
+    endforeach()
+endif()
+
 add_library(quenrith_juce STATIC)
 quenrith_compile_juce_modules(quenrith_juce juce_audio_processors juce_audio_utils)
 target_link_libraries(quenrith_juce PUBLIC quenrith_juce_base)

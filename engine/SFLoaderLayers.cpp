@@ -7,6 +7,8 @@
 namespace
 {
 constexpr double kAttenuationScale = 0.4;
+// Pans closer to the middle than 1 % (0.1 dB between the sides) play in the middle.
+constexpr double kCentre = 0.01;
 
 bool holds (const SFLoader::Zone& z, int key, int velocity) noexcept
 {
@@ -74,6 +76,11 @@ int SFLoader::startLayers (quenrith::SampleLayers& layers, int key, int velocity
         if (z.stereo)
         {
             l.gainLeft = l.gainRight = amp;
+        }
+        else if (std::abs (v.pan) < kCentre)
+        {
+            // Both sides exactly alike: the voice then runs one side for the two.
+            l.gainLeft = l.gainRight = amp * std::sqrt (0.5);
         }
         else
         {

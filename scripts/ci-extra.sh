@@ -30,8 +30,9 @@ configure ()
 
 # The sanitized plug-ins in the uninstrumented check host, with the sanitizer's runtime preloaded:
 # instances created, played, automated (voice layout, LFO waves, routing), saved, restored and
-# freed again and again; the host fails on a wait over QUENRITH_STRESS_MAX_WAIT_MS (this dedicated
-# step's limit; the suite's own stress run only reports its waits), the sanitizer on anything else.
+# freed again and again; the host fails on a restored state that does not save as it was and on a
+# wait over QUENRITH_STRESS_MAX_WAIT_MS (this dedicated step's limit; the suite's own stress run only
+# reports its waits), the sanitizer on anything else.
 plugin_stress ()
 {
     local dir=$1 runtime host=build/tools/quenrith-plugin-check cycles=${STRESS_CYCLES:-200}

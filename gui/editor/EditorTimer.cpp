@@ -175,5 +175,5 @@ void ZorvaneV2AudioProcessorEditor::importDataDirectory (const juce::String& pat
 void ZorvaneV2AudioProcessorEditor::runInBackground (std::function<void()> job)
 {
     if (pool != nullptr && ! closing.load())
-        pool->addJob (std::move (job));
+        pool->post (std::move (job));
 }

@@ -66,7 +66,7 @@ ZorvaneV2AudioProcessorEditor::ZorvaneV2AudioProcessorEditor (ZorvaneV2AudioProc
         setSize (editorEntry ("fullScreen").w, editorEntry ("fullScreen").h);
 
     // 9. Background pool and timer.
-    pool = std::make_unique<juce::ThreadPool> (4);
+    pool = std::make_unique<BackgroundWork> ("Quenrith editor", 4);
     startTimer (kTimerMs);
 }
 
@@ -75,8 +75,9 @@ ZorvaneV2AudioProcessorEditor::~ZorvaneV2AudioProcessorEditor()
     stopTimer();
     closing = true;
     // Nothing started here may run once the editor's members go.
+    // Queued jobs are dropped and running ones waited for (never killed).
     if (pool != nullptr)
-        pool->removeAllJobs (true, -1);
+        pool->stop();
     pool.reset();
 
     sections.clear();

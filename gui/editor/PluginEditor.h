@@ -50,6 +50,7 @@
 #include "gui/editor/MessageRouter.h"
 #include "gui/editor/TabGroup.h"
 #include "gui/look/CustomLook.h"
+#include "processor/BackgroundWork.h"
 #include "gui/panels/OptionsPanel.h"
 #include "gui/views/AboutScreen.h"
 #include "gui/views/ProgressArea.h"
@@ -266,7 +267,7 @@ private:
     // The editor lock and the background pool (last, so they go first).
     juce::CriticalSection editorLock;
     std::atomic<bool> closing { false };
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<quenrith::BackgroundWork> pool;
 
     bool dataCheckDone = false;
     // What the preset button shows and the processor's preset name becomes once the load the

@@ -30,7 +30,7 @@ WaveSlotLoader::~WaveSlotLoader()
     shared->alive = false;
     // The running job is waited for, never killed (a forced stop takes the process down on a
     // busy machine); it sees `alive` and hands nothing over.
-    lfoThread.removeAllJobs (true, -1);
+    lfoThread.stop();
 }
 
 void WaveSlotLoader::store (int source, const juce::Array<double>& wave)
@@ -98,7 +98,7 @@ void WaveSlotLoader::reloadLfo (int lfo)
         return;
 
     ++s.pending;
-    lfoThread.addJob ([keep = shared, &p = processor, lfo]
+    lfoThread.post ([keep = shared, &p = processor, lfo]
     {
         keep->queued[(size_t) (4 + lfo)] = false;
         if (keep->alive)

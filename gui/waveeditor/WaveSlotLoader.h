@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "processor/BackgroundWork.h"
+
 class ZorvaneV2AudioProcessor;
 
 // Stores an edited wave into its slot and brings it to what plays it, off the message and audio
@@ -51,7 +53,7 @@ public:
 private:
     ZorvaneV2AudioProcessor& processor;
     std::function<void (std::function<void()>)> runOnPool;
-    juce::ThreadPool lfoThread { 1 };
+    quenrith::BackgroundWork lfoThread { "Quenrith LFO waves" };
 
     // Shared with the jobs, which may outlive nothing of the loader but this.
     struct Shared

@@ -205,6 +205,36 @@ TEST (GoldenRender, SampleInstrumentVoices)
     expectWithinTolerance (r);
 }
 
+// The factory's instruments (written in the first ".zi2" form: one zone per note) play as they
+// did before layered instruments came.
+TEST (GoldenRender, FactoryInstruments)
+{
+    struct Pinned
+    {
+        const char* name;
+        double energy[2];
+        double probes[2][kProbeCount];
+    };
+    const Pinned pinned[] = {
+        { "Plucked String", { 109.80978121939499, 109.80978121939499 },
+          { { -0.0937860534, 0.0190028045, 0.0551902056, -0.0393463634, 0.0202306118, -0.0529086553, 0.00243296335, 0.0122559704, -0.0831132829, -0.00770094479, 0, 0 },
+            { -0.0937860534, 0.0190028045, 0.0551902056, -0.0393463634, 0.0202306118, -0.0529086553, 0.00243296335, 0.0122559704, -0.0831132829, -0.00770094479, 0, 0 } } },
+        { "Tine Piano", { 2520.0777393627809, 2520.0777393627809 },
+          { { 0.28532663, 0.234923631, -0.160895318, -0.80732131, 0.356645703, -0.381385446, 0.144105762, -0.491548002, 0.1625489, 0.0993297026, 0, 0 },
+            { 0.28532663, 0.234923631, -0.160895318, -0.80732131, 0.356645703, -0.381385446, 0.144105762, -0.491548002, 0.1625489, 0.0993297026, 0, 0 } } },
+    };
+    for (const auto& instrument : pinned)
+    {
+        SCOPED_TRACE (instrument.name);
+        const auto file = juce::File (QUENRITH_FACTORY_DATA_DIR).getChildFile ("instruments").getChildFile (juce::String (instrument.name) + ".zi2");
+        ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        const auto r = renderBoth ([&file] (ZorvaneV2AudioProcessor& p) { EXPECT_TRUE (bench::configureSample (p, 8, file)); },
+                                   bench::spreadNotes (5), 30, 20);
+        expectMatches (r.exact, instrument.energy, instrument.probes);
+        expectWithinTolerance (r);
+    }
+}
+
 TEST (GoldenRender, SampleInstrumentUnisonStack)
 {
     const auto file = writeTestInstrument();

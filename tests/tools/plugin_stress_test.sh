@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The VST3 and LV2 builds in the plug-in check host: instances created, played, automated (voice
 # layout, LFO waves, routing, from the audio thread), saved, restored and freed, CYCLES times each;
-# fails on a crash or a thread left running after a free. The longest waits are printed as
+# fails on a crash, a thread left running after a free, or a state restored in quiet that does not
+# save as it was. The longest waits are printed as
 # figures: a busy machine lengthens them, so CI's dedicated stress steps (scripts/ci-extra.sh),
 # not this test, hold them to a limit.
 set -u

@@ -507,6 +507,37 @@ bool restoresWhole (juce::AudioPluginInstance& instance, const juce::MemoryBlock
     return false;
 }
 
+std::vector<float> parameterValues (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* p : instance.getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+// What differs after a restore that did not save as it was: the host-visible parameters against
+// their values when the state was saved, and the first differing byte of the two states.
+void reportStateChange (juce::AudioPluginInstance& instance, const juce::MemoryBlock& saved,
+                        const std::vector<float>& savedValues)
+{
+    const auto values = parameterValues (instance);
+    const auto& parameters = instance.getParameters();
+    for (size_t i = 0; i < values.size() && i < savedValues.size(); ++i)
+        if (values[i] != savedValues[i])
+            std::cerr << "  parameter " << i << " \"" << parameters[(int) i]->getName (64) << "\": saved "
+                      << savedValues[i] << ", now " << values[i] << std::endl;
+    juce::MemoryBlock now;
+    instance.getStateInformation (now);
+    const auto* a = static_cast<const unsigned char*> (saved.getData());
+    const auto* b = static_cast<const unsigned char*> (now.getData());
+    const size_t common = juce::jmin (saved.getSize(), now.getSize());
+    size_t first = 0;
+    while (first < common && a[first] == b[first])
+        ++first;
+    std::cerr << "  states of " << saved.getSize() << " and " << now.getSize() << " bytes, first difference at byte "
+              << first << std::endl;
+}
+
 // Renders a few blocks and delivers messages, so that changes the plug-in defers (to the audio
 // thread or the message thread) have arrived.
 void settle (juce::AudioPluginInstance& instance)
@@ -538,6 +569,7 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
     juce::MemoryBlock state;
     // A state saved with nothing else under way.
     juce::MemoryBlock quietState;
+    std::vector<float> quietValues;
     int threadBaseline = -1, leftRunning = 0, restores = 0, restoresChanged = 0;
 
     // One instance stays for the whole run, as in a session with several: otherwise the plug-in's
@@ -625,11 +657,13 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
                 if (! restoresWhole (*instance, quietState))
                 {
                     std::cerr << "cycle " << cycle << ": a restored state does not save as it was" << std::endl;
+                    reportStateChange (*instance, quietState, quietValues);
                     ++restoresChanged;
                 }
             }
             settle (*instance);
             instance->getStateInformation (quietState);
+            quietValues = parameterValues (*instance);
         }
 
         // Freed right after the last changes: whatever they started must not outlive it.
@@ -659,7 +693,9 @@ int stress (juce::AudioPluginFormat& format, const juce::PluginDescription& desc
     std::cout << "stress\t" << cycles << " cycles\tlongest waits: block " << worstBlock << " ms, state " << worstState
               << " ms, free " << worstFree << " ms\trestored states that saved differently: " << restoresChanged << " of "
               << restores << std::endl;
-    bool ok = leftRunning == 0;
+    // A state restored with nothing else under way must save as it was: a difference is lost
+    // settings in a host's session.
+    bool ok = leftRunning == 0 && restoresChanged == 0;
     if (const double limit = maxWaitMs(); limit > 0.0 && (worstBlock >= limit || worstState >= limit || worstFree >= limit))
     {
         std::cerr << "a wait passed " << limit << " ms" << std::endl;

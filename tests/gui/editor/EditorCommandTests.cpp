@@ -181,6 +181,9 @@ TEST_F (EditorCommandTest, LfoSyncSwitchesTheSpeedToNoteValues)
     settle();
     EXPECT_EQ (value (Param::LFO2SYN), 0.0f);
     EXPECT_FALSE (processor->lfoSynced[1]);
+    // Set again after settling: the controls' refresh timer may have put the knob back to the
+    // parameter's value meanwhile.
+    lfo.speed->setValue (1.0, juce::dontSendNotification);
     EXPECT_EQ (lfo.speed->getStringBubble(), "30.1 Hz");
 
     // The waveform list writes its index; the view shows the shape.
