@@ -95,10 +95,7 @@ inline ToneFigures measureTone (const float* x, int n, double rate, double f0)
 {
     return measureTones (x, n, rate, { f0 });
 }
-} // namespace quenrith::quality
 
-namespace quenrith::quality
-{
 // The frequency of the strongest component between lowHz and highHz, from n samples (a power of
 // two), interpolated between bins on the log power (within about a tenth of a bin).
 inline double peakHz (const float* x, int n, double rate, double lowHz, double highHz)
@@ -117,15 +114,15 @@ inline double peakHz (const float* x, int n, double rate, double lowHz, double h
     return ((double) best + std::clamp (shift, -0.5, 0.5)) * binHz;
 }
 
-// A fourth-order Butterworth high-pass (or low-pass) at `hz`, run over x in place from its start:
-// two cascaded second-order sections with Q 0.541 and 1.307.
-inline void butterworth4 (std::vector<double>& x, double rate, double hz, bool highPass)
+// A fourth-order Butterworth high-pass at `hz`, run over x in place from its start: two cascaded
+// second-order sections with Q 0.541 and 1.307.
+inline void highPass4 (std::vector<double>& x, double rate, double hz)
 {
     for (double q : { 0.5411961, 1.3065630 })
     {
         const double w = 2.0 * M_PI * hz / rate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
         const double a0 = 1.0 + alpha;
-        const double b0 = (highPass ? (1.0 + cw) : (1.0 - cw)) / 2.0 / a0, b1 = (highPass ? -(1.0 + cw) : (1.0 - cw)) / a0;
+        const double b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0;
         const double b2 = b0, a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
         double z1 = 0.0, z2 = 0.0;
         for (auto& v : x)
@@ -144,7 +141,7 @@ inline double clickDbc (const float* x, int n, double rate, int from, int to, do
 {
     double peak = 0.0;
     std::vector<double> y (x, x + n);
-    butterworth4 (y, rate, 5000.0, true);
+    highPass4 (y, rate, 5000.0);
     for (int i = std::max (0, from); i < std::min (to, n); ++i)
         peak = std::max (peak, std::abs (y[(size_t) i]));
     return 20.0 * std::log10 (std::max (peak, 1.0e-12) / std::max (reference, 1.0e-12));
